@@ -3,8 +3,9 @@
 #   ja_JP.WINDOWS-31J  code page 932, the code page of the host on a Japanese system
 #   ja_JP.UTF-8        the locale the Windows build is run under on Linux
 #
-# Run as root. Safe to run again: a locale that already works is left alone,
-# and when both work the script changes nothing and ends at once. The
+# Needs root (or sudo) only when a locale is missing. Safe to run again: a
+# locale that already works is left alone, and when both work the script
+# changes nothing and ends at once. The
 # `locales` package is installed only when the locale sources are missing.
 set -euo pipefail
 
@@ -39,8 +40,15 @@ if cp932_ready && utf8_ready; then
   exit 0
 fi
 
+# Making a locale needs root: a user who is not root runs the rest of this
+# script through sudo; where there is no sudo either, the script says so.
 if [ "$(id -u)" -ne 0 ]; then
-  echo "setup-locales.sh: $CP932_LOCALE or $UTF8_LOCALE is missing; run this script as root" >&2
+  if command -v sudo >/dev/null 2>&1; then
+    echo "setup-locales.sh: making $CP932_LOCALE and $UTF8_LOCALE with sudo" >&2
+    exec sudo -- "$0" "$@"
+  fi
+  echo "setup-locales.sh: $CP932_LOCALE or $UTF8_LOCALE is missing; making them needs root," \
+    "but this user is not root and sudo is not installed: run the command as root" >&2
   exit 1
 fi
 

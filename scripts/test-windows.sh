@@ -4,8 +4,8 @@
 # (the same expected bytes as on Linux) and the Windows-only ones.
 #
 # Installs the tools first when they are missing (scripts/setup-windows-tools.sh).
-# Outside CI, a machine where they are missing and cannot be installed (not
-# root) skips the suite with a note; in CI that is a failure.
+# Outside CI, a machine where they are missing and cannot be installed
+# (neither root nor sudo) skips the suite with a note; in CI that is a failure.
 set -eu
 cd "$(dirname "$0")/.."
 
