@@ -208,12 +208,13 @@ class Picture:
     """Drawing coordinates (y up) fitted into a picture of pixels (y down)."""
 
     def __init__(self, extent, size, margin):
+        extent = [(x, y) for x, y in extent if math.isfinite(x) and math.isfinite(y)]
         xs = [x for x, _ in extent] or [0.0]
         ys = [y for _, y in extent] or [0.0]
         self.left, self.top = min(xs), max(ys)
         width, height = max(xs) - self.left, self.top - min(ys)
         longest = max(width, height)
-        self.factor = size / longest if longest > 0 else 1.0
+        self.factor = size / longest if 0 < longest < math.inf else 1.0
         self.margin = margin
         self.width = width * self.factor + 2 * margin
         self.height = height * self.factor + 2 * margin
@@ -309,7 +310,7 @@ def label_svg(anchor, box, text, colour):
 
 def text_svg(text, picture):
     x, y = picture.at(text.origin)
-    size = text.height * picture.factor
+    size = max(0.0, text.height * picture.factor)
     head = (f'<g id="row-{text.row}" transform="translate({number(x)} {number(y)}) rotate({number(-text.angle)})" '
             f'font-size="{number(size)}">')
     glyphs = []
