@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs `diadim --check-table` as a user would: every shipped table is clean,
+"""Runs `diadim --check-table` as a user would: every shipped table (and the
+example) is clean,
 a faulty table gives its problem lines and exit status 1, and a missing name
 or file is reported like any failure.
 
@@ -46,7 +47,7 @@ def main():
     tables = sorted(glob.glob(os.path.join(arguments.tables, "iso286-grade*.tbl")))
     if len(tables) != 9:
         failures.append(f"expected the tables of 9 grades, found {len(tables)}")
-    for table in tables:
+    for table in tables + [os.path.join(HERE, "..", "..", "examples", "tolerance.tbl")]:
         check(os.path.basename(table), [table], 0, b"no problem found\n")
     with tempfile.TemporaryDirectory(prefix="diadim-check-") as scratch:
         faulty = os.path.join(scratch, "faulty table.tbl")
