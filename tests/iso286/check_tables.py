@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
-"""Runs `diadim --check-table` as a user would: every shipped table (and the
-example) is clean,
-a faulty table gives its problem lines and exit status 1, and a missing name
-or file is reported like any failure.
+"""Runs `diadim --check-table` as a user would: every shipped table and the
+example are clean, a faulty table gives its problem lines and exit status 1,
+and a missing name or file is reported like any failure.
 
     python3 tests/iso286/check_tables.py --binary build/debug/diadim [--tables DIR]
 """
