@@ -89,9 +89,12 @@ std::vector<std::string> CheckToleranceTable(std::string_view content) {
     }
     if (sizeLimit) {
       // A row fits when D <= its limit and the first fitting row wins, so a
-      // row is reached only by a limit above every earlier one of its key.
+      // row is reached only by a limit above every earlier one of its key;
+      // D, the distance of two points, is never below 0.
       const auto earlier = largestLimit.find(key);
-      if (earlier != largestLimit.end() && earlier->second.limit >= *sizeLimit) {
+      if (*sizeLimit < 0) {
+        problem("no diameter reaches it: the size limit is below 0");
+      } else if (earlier != largestLimit.end() && earlier->second.limit >= *sizeLimit) {
         problem("no diameter reaches it: row " + std::to_string(earlier->second.position + 1) +
                 " of the same key has the size limit " + Quoted(earlier->second.text));
       } else {

@@ -71,6 +71,7 @@ TEST_F(TableCheckTest, ReportsEveryFaultyRowOnceForEachProblem) {
       "m6/30/ /",
       "\"n6/30/+0.028\r\n/+0.015\"",
       "p6/30/ /junk",
+      "r6/-1/+0.034/+0.023",
   });
   EXPECT_EQ(CheckToleranceTable(table),
             (std::vector<std::string>{
@@ -105,6 +106,7 @@ TEST_F(TableCheckTest, ReportsEveryFaultyRowOnceForEachProblem) {
                 "row 18 \"n6/30/+0.028\\x0D\\x0A/+0.015\": upper deviation \"+0.028\\x0D\\x0A\" "
                 "is not a number with a sign",
                 "row 19 \"p6/30/ /junk\": lower deviation \"junk\" is not a number with a sign",
+                "row 20 \"r6/-1/+0.034/+0.023\": no diameter reaches it: the size limit is below 0",
             }));
 }
 
