@@ -14,6 +14,7 @@
 // Properties, checked on every input (abort() on a violation):
 // - the run returns, or throws diadim::Error; any other exception, a crash or
 //   a sanitizer report is a finding of libFuzzer itself;
+// - the table check of TABLE returns its lines and throws nothing;
 // - a failed run leaves every file byte for byte as written, and the
 //   directory holds exactly those files;
 // - a successful run leaves the table as it was, nothing beside the two files,
@@ -40,6 +41,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "compose/table_check.h"
 #include "run/run.h"
 
 namespace {
@@ -273,6 +275,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       parameters.size() > 15 ? std::optional<std::string>(parameters[15]) : std::nullopt;
   if (HasParentStep(workName) || (tableName && HasParentStep(*tableName))) return -1;
   const bool tolerance = parameters.size() > 14 && parameters[14] != "z" && parameters[14] != "Z";
+
+  // The table check takes any content: it reports, it never fails.
+  if (parts.size() > 2) {
+    try {
+      diadim::CheckToleranceTable(parts[2]);
+    } catch (const diadim::Error& error) {
+      Violation("the table check failed:", error.what());
+    }
+  }
 
   if (::chdir(g_scratch.c_str()) != 0) Violation("cannot enter the scratch directory");
 

@@ -190,4 +190,6 @@ std::string ToFullWidth(std::string_view text) {
   return out;
 }
 
+std::string EncodeCharacter(wchar_t wide) { return Encode(wide); }
+
 }  // namespace diadim

@@ -35,6 +35,10 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count);
 // A double-byte character whose trail byte equals `c` does not count.
 bool LastCharacterIs(std::string_view text, char c);
 
+// The bytes of the character `wide` in the code page; empty when the code
+// page has no form for it.
+std::string EncodeCharacter(wchar_t wide);
+
 // Every character that has a full-width form replaced by it: U+0021..U+007E
 // by U+FF01..U+FF5E, the blank by U+3000, half-width katakana by full-width
 // katakana (a following voiced or semi-voiced mark combined where a combined

@@ -13,14 +13,16 @@ namespace diadim {
 namespace {
 
 // The host writes the "js" classes under a short key whose second character
-// is the letter j or J; every other class key is its own label.
+// is the letter j or J; every other class key is its own label. Grades 1 to
+// 4 are listed too: without them a js4 row, keyed "4j", would draw "4j".
 std::string ClassLabelOf(std::string_view classKey) {
   static constexpr struct {
     std::string_view key;
     std::string_view label;
   } kLabels[] = {
-      {"5j", "js5"}, {"6j", "js6"}, {"7j", "js7"}, {"8j", "js8"}, {"9j", "js9"},
-      {"5J", "JS5"}, {"6J", "JS6"}, {"7J", "JS7"}, {"8J", "JS8"}, {"9J", "JS9"},
+      {"1j", "js1"}, {"2j", "js2"}, {"3j", "js3"}, {"4j", "js4"}, {"5j", "js5"}, {"6j", "js6"},
+      {"7j", "js7"}, {"8j", "js8"}, {"9j", "js9"}, {"1J", "JS1"}, {"2J", "JS2"}, {"3J", "JS3"},
+      {"4J", "JS4"}, {"5J", "JS5"}, {"6J", "JS6"}, {"7J", "JS7"}, {"8J", "JS8"}, {"9J", "JS9"},
   };
   for (const auto& entry : kLabels) {
     if (classKey == entry.key) return std::string(entry.label);

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "base/text.h"
 #include "compose/dimension_text.h"
 #include "compose/geometry.h"
+#include "compose/table_check.h"
 #include "compose/text_placement.h"
 #include "compose/tolerance.h"
 #include "input/drawing_context.h"
@@ -27,10 +30,41 @@ constexpr const char kUsage[] =
     "usage: diadim WORKFILE LINECOLOR VALUEKIND DIGITFORM SYMBOLPOS EXTGAP EXTOVER TEXTOFFSET\n"
     "              ARROWLEN ARROWANGLE DECIMALS SYMBOL OUTGAP OUTTAIL TOLKEY TOLTABLE TOLKIND\n"
     "              [PLACEHOLDER [/DLOWER [/UUPPER]]]\n"
+    "       diadim --check-table FILE\n"
     "Adds one vertical diameter dimension: reads WORKFILE (and TOLTABLE for a tolerance\n"
     "class key), composes the dimension and overwrites WORKFILE with its records.\n"
     "Parameters are separated by single spaces. \"/1\" anywhere: no diameter symbol.\n"
-    "Exit status: 0 done; 1 out of range; 2 type mismatch; 3 invalid argument; 4 file error.\n";
+    "Exit status: 0 done; 1 out of range; 2 type mismatch; 3 invalid argument; 4 file error.\n"
+    "--check-table lists every row of the tolerance table FILE that a run could trip over\n"
+    "or that can never apply, one line each; exit status 0 when there is none, 1 otherwise.\n";
+
+constexpr std::string_view kCheckTableOption = "--check-table";
+
+// The table check: FILE is everything after "--check-table " and is opened
+// as given (relative to the current directory, or a full path), since the
+// one who checks a table names it from a shell, not from the host's folder.
+// A Windows command line keeps the quotes around a name with blanks; one
+// enclosing pair is not part of the name.
+int CheckTable(std::string_view fileName) {
+  try {
+    if (fileName.size() >= 2 && fileName.front() == '"' && fileName.back() == '"') {
+      fileName = fileName.substr(1, fileName.size() - 2);
+    }
+    if (fileName.empty()) {
+      throw Error(ErrorKind::kInvalidArgument, "--check-table needs the name of a table file");
+    }
+    const std::vector<std::string> problems =
+        CheckToleranceTable(platform::ReadFile(std::string(fileName)));
+    for (const std::string& problem : problems) {
+      std::fputs((problem + "\n").c_str(), stdout);
+    }
+    if (problems.empty()) std::fputs("no problem found\n", stdout);
+    return problems.empty() ? 0 : 1;
+  } catch (const Error& error) {
+    std::fprintf(stderr, "diadim: %s: %s\n", ErrorKindName(error.kind()), error.what());
+    return ExitStatusOf(error.kind());
+  }
+}
 
 }  // namespace
 
@@ -80,6 +114,10 @@ int RunProcess(int argc, char** argv) {
   if (argumentText == "--help") {
     std::fputs(kUsage, stdout);
     return 0;
+  }
+  if (argumentText == kCheckTableOption) return CheckTable("");
+  if (argumentText.starts_with(std::string(kCheckTableOption) + " ")) {
+    return CheckTable(std::string_view(argumentText).substr(kCheckTableOption.size() + 1));
   }
   if (argumentText == "--version") {
     std::puts("diadim " DIADIM_VERSION);

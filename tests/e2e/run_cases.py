@@ -396,6 +396,19 @@ def first_line(stderr):
     return line[:-1] if line.endswith(b"\r") else line
 
 
+def shipped_files(case_dir):
+    """Name -> bytes of the repository files that the case's `tables` file
+    lists (one path a line, relative to the repository's root): each is put
+    into the directory under its own name before the run and must be
+    unchanged after it, so that a case runs on the shipped file itself."""
+    listed = os.path.join(case_dir, "tables")
+    if not os.path.exists(listed):
+        return {}
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    return {os.path.basename(path): read_bytes(os.path.join(os.fsencode(root), path))
+            for path in read_bytes(listed).splitlines() if path}
+
+
 def run_case(case_dir, runner):
     argument_text = read_bytes(os.path.join(case_dir, "args"))
     if argument_text.endswith(b"\r\n"):
@@ -408,10 +421,15 @@ def run_case(case_dir, runner):
     input_dir = os.path.join(case_dir, "in")
     expected_dir = input_dir if expected_kind else os.path.join(case_dir, "out")
     expected = snapshot(expected_dir)
+    shipped = shipped_files(case_dir)
+    expected.update(shipped)
 
     with tempfile.TemporaryDirectory(prefix="diadim-e2e-") as scratch:
         if os.path.isdir(input_dir):
             runner.prepare(input_dir, scratch)
+        for name, data in shipped.items():
+            with open(runner.disk_path(scratch, name), "wb") as f:
+                f.write(data)
         for name in options.readonly:
             os.chmod(runner.disk_path(scratch, name), 0o444)
         result = runner.launch(argument_text, options, scratch)

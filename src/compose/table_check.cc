@@ -1,0 +1,117 @@
+#include "compose/table_check.h"
+
+#include <limits>
+#include <map>
+#include <optional>
+
+#include "base/error.h"
+#include "base/number.h"
+#include "base/text.h"
+#include "compose/tolerance.h"
+#include "input/items.h"
+
+namespace diadim {
+namespace {
+
+bool IsDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// A plain decimal as a drawing writes it: digits, and a point only between
+// digits (0.021, 5), never an exponent.
+bool IsPlainDecimal(std::string_view text) {
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos) return IsDigits(text);
+  return IsDigits(text.substr(0, point)) && IsDigits(text.substr(point + 1));
+}
+
+// A deviation as a drawing shows it: a plain decimal after "+", "-" or the
+// code page's plus-minus sign, or a zero without a sign.
+bool IsDeviation(std::string_view text, std::string_view plusMinus) {
+  if (text.starts_with('+') || text.starts_with('-')) return IsPlainDecimal(text.substr(1));
+  if (!plusMinus.empty() && text.starts_with(plusMinus)) {
+    return IsPlainDecimal(text.substr(plusMinus.size()));
+  }
+  return IsPlainDecimal(text) && text.find_first_not_of("0.") == std::string_view::npos;
+}
+
+std::string Problem(std::size_t position, std::string_view row, const std::string& what) {
+  return "row " + std::to_string(position + 1) + " " + Quoted(row) + ": " + what;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckToleranceTable(std::string_view content) {
+  const Items items =
+      ParseItems(content, std::numeric_limits<std::size_t>::max(), "the tolerance table");
+  const std::string plusMinus = EncodeCharacter(L'\u00b1');
+  std::vector<std::string> problems;
+  // The largest size limit so far of each key, and the row that has it.
+  struct Limit {
+    double limit;
+    std::size_t position;
+    std::string text;
+  };
+  std::map<std::string, Limit> largestLimit;
+
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    const std::string& row = items[i];
+    const auto problem = [&](const std::string& what) {
+      problems.push_back(Problem(i, row, what));
+    };
+    if (i == kMaxToleranceTableItems) {
+      problem("a run reads at most " + std::to_string(kMaxToleranceTableItems) +
+              " items: the table holds " + std::to_string(items.size()));
+    }
+    if (row.empty()) continue;
+    if (row.find_first_of("\r\n") != std::string::npos) {
+      problem("holds a line end, which would end the run");
+    }
+    const std::vector<std::string_view> fields = Cut(row, "/");
+    const std::string key(FirstCharacters(row, 2));
+    if (CountCharacters(fields[0]) != 2) {
+      problem("class key " + Quoted(fields[0]) + " is not two characters: the key " + Quoted(key) +
+              " takes this row");
+    }
+    const bool isNote = fields.size() == 3 && !fields[2].empty() &&
+                        fields[2].find_first_not_of(' ') != std::string_view::npos &&
+                        !IsDeviation(fields[2], plusMinus);
+    if (fields.size() < 4 && !isNote) problem("fewer than four fields");
+
+    std::optional<double> sizeLimit;
+    if (fields.size() >= 2) {
+      sizeLimit = ParseNumber(fields[1]);
+      if (!sizeLimit) problem("size limit " + Quoted(fields[1]) + " is not a number");
+    }
+    if (sizeLimit) {
+      // A row fits when D <= its limit and the first fitting row wins, so a
+      // row is reached only by a limit above every earlier one of its key;
+      // D, the distance of two points, is never below 0.
+      const auto earlier = largestLimit.find(key);
+      if (*sizeLimit < 0) {
+        problem("no diameter reaches it: the size limit is below 0");
+      } else if (earlier != largestLimit.end() && earlier->second.limit >= *sizeLimit) {
+        problem("no diameter reaches it: row " + std::to_string(earlier->second.position + 1) +
+                " of the same key has the size limit " + Quoted(earlier->second.text));
+      } else {
+        largestLimit[key] = {*sizeLimit, i, std::string(fields[1])};
+      }
+    }
+
+    if (fields.size() >= 4) {
+      if (fields[2] != " " && !IsDeviation(fields[2], plusMinus)) {
+        problem("upper deviation " + Quoted(fields[2]) + " is not a number with a sign");
+      }
+      if (!IsDeviation(fields[3], plusMinus)) {
+        problem("lower deviation " + Quoted(fields[3]) + " is not a number with a sign");
+      }
+    }
+  }
+  return problems;
+}
+
+}  // namespace diadim
