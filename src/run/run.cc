@@ -1,6 +1,5 @@
 #include "run/run.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -78,19 +77,21 @@ int RunProcess(int argc, char** argv) {
   InitCodePage();
   const std::string argumentText = platform::ArgumentText(argc, argv);
   if (argumentText == "--help") {
-    std::fputs(kUsage, stdout);
+    platform::PrintForUser(kUsage);
     return 0;
   }
   if (argumentText == "--version") {
-    std::puts("diadim " DIADIM_VERSION);
+    platform::PrintForUser("diadim " DIADIM_VERSION "\n");
     return 0;
   }
   try {
     Run(argumentText);
     return 0;
   } catch (const Error& error) {
-    std::fprintf(stderr, "diadim: %s: %s\n", ErrorKindName(error.kind()), error.what());
-    if (argumentText.empty()) std::fputs(kUsage, stderr);
+    std::string report =
+        std::string("diadim: ") + ErrorKindName(error.kind()) + ": " + error.what() + "\n";
+    if (argumentText.empty()) report += kUsage;
+    platform::ReportFailure(error.kind(), report);
     return ExitStatusOf(error.kind());
   }
 }
