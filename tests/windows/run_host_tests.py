@@ -271,6 +271,14 @@ class HostRun:
         return result
 
     def cleanup(self):
+        if self.process and self.process.poll() is None:
+            # A test that failed half way: its host and diadim.exe (a box
+            # nobody closed) go with the Wine server, so that the next test
+            # starts on an empty screen.
+            self.session.run("wineserver", "-k")
+            self.process.kill()
+            self.process.wait()
+            self.session.run("wineserver", "-p")
         shutil.rmtree(self.root, ignore_errors=True)
 
     def expect_untouched(self, result):
