@@ -187,10 +187,17 @@ bool WriteToParentConsole(std::string_view text) {
       ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (console == INVALID_HANDLE_VALUE) return false;
-  const std::wstring wide = Widened(text);
-  DWORD written = 0;
-  const bool ok = ::WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written,
-                                  nullptr) != 0;
+  // In pieces: older consoles refuse a single write of more than about
+  // 64 KB.
+  const std::wstring widened = Widened(text);
+  std::wstring_view wide = widened;
+  bool ok = true;
+  while (ok && !wide.empty()) {
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(wide.size(), 8192));
+    DWORD written = 0;
+    ok = ::WriteConsoleW(console, wide.data(), piece, &written, nullptr) != 0 && written > 0;
+    wide.remove_prefix(written);
+  }
   ::CloseHandle(console);
   return ok;
 }
