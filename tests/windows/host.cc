@@ -13,11 +13,14 @@
 //   input      a file whose bytes the host writes as the work file
 //   stderr     "none" (the default) or "pipe": a pipe for diadim's
 //              standard error, read by the host
+//   console    "1": the host opens a console of its own before the start,
+//              as cmd has one, and reads back what diadim wrote on it
 //   hold       milliseconds for which the host keeps the work file open
 //              without FILE_SHARE_DELETE from just before the start, as a
 //              host or a virus scanner may (0: not at all)
 //   result     a file for the outcome, "key=value" lines in UTF-8:
-//              console (1 if the host itself had a console), exit (the
+//              console (1 if the host had a console it did not ask
+//              for), screen (the console's text, with "console=1"), exit (the
 //              exit status, or "timeout"), elapsed_ms, windows (the number
 //              of visible top-level windows that diadim showed), box (the
 //              title and texts of the first one, "|" between them),
@@ -131,6 +134,25 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM into) {
   return TRUE;
 }
 
+// The text on the console's screen so far, a line of the screen at a time,
+// without the blanks that fill each line.
+std::wstring ConsoleScreen() {
+  const HANDLE screen = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info = {};
+  if (!::GetConsoleScreenBufferInfo(screen, &info)) return L"";
+  std::wstring text;
+  for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+    std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
+    DWORD got = 0;
+    ::ReadConsoleOutputCharacterW(screen, line.data(), static_cast<DWORD>(line.size()), {0, row},
+                                  &got);
+    line.resize(got);
+    line.erase(line.find_last_not_of(L' ') + 1);
+    text += line + L"\n";
+  }
+  return text;
+}
+
 std::string OneLine(std::string text) {
   for (char& c : text) {
     if (c == '\r') c = ' ';
@@ -147,7 +169,15 @@ int Host(const std::wstring& jobPath) {
   ::SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
   ::SetStdHandle(STD_ERROR_HANDLE, nullptr);
 
+  const bool hadConsole = ::GetConsoleWindow() != nullptr;
+
   std::map<std::string, std::string> job = ReadJob(jobPath);
+  const bool console = job["console"] == "1";
+  if (console) {
+    if (!::AllocConsole()) return 7;
+    // Wide enough that no report line wraps.
+    ::SetConsoleScreenBufferSize(::GetStdHandle(STD_OUTPUT_HANDLE), {400, 100});
+  }
   const std::wstring directory = FromUtf8(job["directory"]);
   const std::wstring workFile = directory + L"\\" + FromUtf8(job["workfile"]);
   std::string input;
@@ -221,7 +251,8 @@ int Host(const std::wstring& jobPath) {
   WriteAll(FromUtf8(job["output"]), output);
 
   std::string result;
-  result += "console=" + std::string(::GetConsoleWindow() != nullptr ? "1" : "0") + "\n";
+  result += "console=" + std::string(hadConsole ? "1" : "0") + "\n";
+  if (console) result += "screen=" + OneLine(ToUtf8(ConsoleScreen())) + "\n";
   result += "exit=" + exit + "\n";
   result += "elapsed_ms=" + std::to_string(elapsedMs) + "\n";
   result += "windows=" + std::to_string(seen.windows.size()) + "\n";

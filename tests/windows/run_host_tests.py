@@ -15,6 +15,8 @@ flashes up for a moment is seen too. The cases:
                    language); the test presses Enter on it, then checks the
                    exit status and that the folder holds what the host wrote
   failure stderr   standard error a pipe: the report line there, no window
+  console          the host has a console, as cmd does: the report line and
+                   --version's line on it, no window of diadim's
   busy briefly     the host holds the work file open (no FILE_SHARE_DELETE)
                    for 300 ms: the replace waits and succeeds
   busy too long    held for 4 s: file error after about 2 s, the work file
@@ -204,12 +206,13 @@ class HostRun:
     drive C: with a Japanese name, so that the report shows a path as a
     drafter's would (C:\\tests\\<name>\\図面\\...)."""
 
-    def __init__(self, session, binary, host, name, case, stderr="none", hold=0, ui="ja"):
+    def __init__(self, session, binary, host, name, case, stderr="none", hold=0, ui="ja",
+                 console=False, arguments=None):
         self.session = session
         self.case_dir = os.path.join(CASES, case)
         args = open(os.path.join(self.case_dir, "args"), "rb").read().decode("ascii").rstrip("\r\n")
-        self.arguments = args
-        self.work_name = self.arguments.split(" ")[0]
+        self.work_name = args.split(" ")[0]
+        self.arguments = arguments or args
         self.root = os.path.join(session.prefix, "drive_c", "tests", name)
         shutil.rmtree(self.root, ignore_errors=True)
         self.folder = os.path.join(self.root, "図面")
@@ -228,6 +231,7 @@ class HostRun:
             "input": windows_path(os.path.join(self.case_dir, "in", self.work_name)),
             "stderr": stderr,
             "hold": str(hold),
+            "console": "1" if console else "0",
             "result": self.windows(os.path.join(self.root, "result.txt")),
             "output": self.windows(os.path.join(self.root, "output.bin")),
         }
@@ -372,6 +376,28 @@ def failure_box(ui, kind_text):
     return test
 
 
+def test_console(session, binary, host, _screenshots):
+    """Started from a console (cmd has one): the report line and the version
+    appear on it, and no message box."""
+    for arguments, exit, shown in ((None, "4", r'diadim: file error: cannot open "C:\\tests\\console'
+                                    r'\\図面\\missing\.tbl": No such file or directory'),
+                                   ("--version", "0", "diadim " + re.escape(project_version()))):
+        run = HostRun(session, binary, host, "console", FAILURE_CASE, console=True,
+                      arguments=arguments)
+        try:
+            run.start()
+            result = run.finish()
+        finally:
+            run.cleanup()
+        if result["exit"] != exit or result["windows"] != "0":
+            raise Failure(f"exit {result['exit']}, windows {result['windows']}; expected exit {exit}, "
+                          "no window of diadim's")
+        if not re.search(f"(^|~){shown}~", result["screen"]):
+            raise Failure(f"console {result['screen']!r}, expected a line {shown!r}")
+        run.expect_untouched(result)
+    return "the report line and the version on the console, no window of diadim's"
+
+
 def test_busy_briefly(session, binary, host, _screenshots):
     run, result = quiet_run(session, binary, host, "busy-briefly", SUCCESS_CASE, stderr="pipe",
                             hold=300)
@@ -396,6 +422,7 @@ TESTS = [
     ("failure-box-en", failure_box("en", "Kind of error: file error")),
     ("failure-box-ja", failure_box("ja", "エラーの種類: ファイル エラー")),
     ("failure-stderr", test_failure_stderr),
+    ("console", test_console),
     ("busy-briefly", test_busy_briefly),
     ("busy-too-long", test_busy_too_long),
 ]
