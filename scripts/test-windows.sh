@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the Windows executable diadim.exe with MinGW-w64 and runs every
 # end-to-end case against it under Wine with code page 932: the common cases
-# (the same expected bytes as on Linux) and the Windows-only ones.
+# (the same expected bytes as on Linux) and the Windows-only ones; then runs
+# it the way a GUI host does, under Xvfb (tests/windows/run_host_tests.py).
 #
 # Installs the tools first when they are missing (scripts/setup-windows-tools.sh).
 # Outside CI, a machine where they are missing and cannot be installed
@@ -14,7 +15,7 @@ if ! scripts/setup-windows-tools.sh; then
     echo "test-windows.sh: the Windows tools could not be installed" >&2
     exit 1
   fi
-  echo "test-windows.sh: skipped: MinGW-w64, Wine or the ja_JP.UTF-8 locale is missing" >&2
+  echo "test-windows.sh: skipped: MinGW-w64, Wine, Xvfb or the ja_JP.UTF-8 locale is missing" >&2
   exit 0
 fi
 
@@ -43,3 +44,14 @@ start=$(date +%s)
 timeout 600 python3 tests/e2e/run_cases.py --runner wine --binary "$exe" \
   --cases tests/e2e/cases --cases tests/e2e/windows-cases
 echo "Wine suite: $(($(date +%s) - start)) s"
+
+# diadim.exe started as a GUI host starts it, on an X server of its own
+# (display DIADIM_TEST_DISPLAY, default :91): no window on success, one
+# message box on a failure, a busy work file replaced once it is let go.
+# The screenshots of the message box land in build/windows/screenshots.
+cmake --build --preset windows --target diadim_host
+start=$(date +%s)
+timeout -k 30 300 python3 tests/windows/run_host_tests.py --binary "$exe" \
+  --host build/windows/tests/windows/diadim_host.exe --display "${DIADIM_TEST_DISPLAY:-:91}" \
+  --screenshots build/windows/screenshots
+echo "Host simulation: $(($(date +%s) - start)) s"

@@ -1,10 +1,13 @@
 // The one place where the process meets its operating system: the command
-// line, the current directory and whole-file reads and replaces. One source
-// file per platform implements it (posix.cc, windows.cc).
+// line, the current directory, whole-file reads and replaces, and what the
+// person who started the process gets to see. One source file per platform
+// implements it (posix.cc, windows.cc).
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "base/error.h"
 
 namespace diadim::platform {
 
@@ -30,6 +33,21 @@ std::string ReadFile(const std::string& path);
 // left behind, and a file error is thrown; a target that may not be written
 // (read-only) is a failure too.
 void ReplaceFile(const std::string& path, std::string_view content);
+
+// Shows `text` (lines ending in "\n") to the person who asked for it, as
+// standard output: the usage, the version. On Windows, where diadim runs
+// without a console of its own, it goes to a standard output that the
+// parent redirected, else to the console of the parent process (cmd,
+// PowerShell); with neither it is dropped.
+void PrintForUser(std::string_view text);
+
+// Reports a failed run, once. `report` is the text for standard error; its
+// first line is "diadim: <kind>: <detail>". On Windows it goes to a standard
+// error that the parent redirected (a pipe or a file), else to the console
+// of the parent process, else, for a host without either, to a message box
+// that names `kind` and shows the first line of `report`; the box is gone
+// before this returns.
+void ReportFailure(ErrorKind kind, std::string_view report);
 
 // Sine and cosine of an angle in radians, as the Linux build's C library
 // gives them: the C library's own on POSIX systems; on Windows, whose C

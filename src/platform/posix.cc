@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -105,6 +106,15 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   if (ok) return;
   ::unlink(temporary.c_str());
   throw Error(ErrorKind::kFileError, "cannot write " + Quoted(path) + ": " + reason);
+}
+
+void PrintForUser(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void ReportFailure(ErrorKind /*kind*/, std::string_view report) {
+  std::fwrite(report.data(), 1, report.size(), stderr);
 }
 
 double Sine(double radians) { return std::sin(radians); }

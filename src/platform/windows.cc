@@ -1,6 +1,13 @@
 // Windows side of the platform layer. Every text that crosses it stays in
 // the ANSI code page (the "A" functions), the code page of the work file and
-// of the host's command line.
+// of the host's command line; only what is shown on a console or in a
+// message box is turned into UTF-16 (the "W" functions), so that it reads
+// the same whatever the console's code page.
+//
+// diadim.exe is a GUI-subsystem program: a host that starts it gets no
+// console window flashing up on each run. So it has no console of its own,
+// and what it has to say goes where the parent can see it (PrintForUser,
+// ReportFailure).
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -10,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -103,6 +111,140 @@ HANDLE CreateNewFileBeside(const std::string& path, std::string& temporary) {
     if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
   }
   return INVALID_HANDLE_VALUE;
+}
+
+// MoveFileEx that waits out a file held open for a moment: a virus scanner
+// or a search indexer often opens a file that was just written, and the
+// host may still hold the work file briefly. Both make the move fail with a
+// sharing violation or access denied, and only those two are tried again,
+// with growing waits, about two seconds in all. A work file that is
+// read-only was refused before the new file was written, so it waits for
+// nothing. On failure `code` holds the last error.
+bool MoveIntoPlace(const std::string& from, const std::string& to, DWORD& code) {
+  static constexpr DWORD kWaitsMs[] = {10, 20, 40, 80, 150, 250, 400, 500, 550};
+  for (std::size_t attempt = 0;; ++attempt) {
+    if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    code = ::GetLastError();
+    const bool busy = code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED;
+    if (!busy || attempt == std::size(kWaitsMs)) return false;
+    ::Sleep(kWaitsMs[attempt]);
+  }
+}
+
+// `text` in the ANSI code page as UTF-16, with "\n" as "\r\n".
+std::wstring Widened(std::string_view text) {
+  std::wstring wide;
+  if (!text.empty()) {
+    const int size = static_cast<int>(std::min<std::size_t>(text.size(), 1u << 30));
+    wide.resize(static_cast<std::size_t>(size));
+    wide.resize(static_cast<std::size_t>(
+        ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size)));
+  }
+  std::wstring out;
+  for (const wchar_t c : wide) {
+    if (c == L'\n') out += L'\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string WithWindowsLineEnds(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// A standard handle that the parent passed for diadim's output: a file, a
+// pipe, or a device such as NUL. A console handle does not count: a
+// GUI-subsystem process cannot write to a console before it attaches to
+// it. A host that passes nothing leaves no handle or one that is not valid
+// in this process.
+bool IsRedirected(HANDLE handle) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+    case FILE_TYPE_PIPE:
+      return true;
+    case FILE_TYPE_CHAR: {
+      DWORD mode = 0;
+      return !::GetConsoleMode(handle, &mode);
+    }
+    default:
+      return false;
+  }
+}
+
+// Writes `text` to the console of the parent process (cmd, PowerShell), if
+// it has one. False when there is none.
+bool WriteToParentConsole(std::string_view text) {
+  if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::GetLastError() != ERROR_ACCESS_DENIED) {
+    return false;  // ERROR_ACCESS_DENIED: attached already
+  }
+  const HANDLE console =
+      ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (console == INVALID_HANDLE_VALUE) return false;
+  // In pieces: older consoles refuse a single write of more than about
+  // 64 KB.
+  const std::wstring widened = Widened(text);
+  std::wstring_view wide = widened;
+  bool ok = true;
+  while (ok && !wide.empty()) {
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(wide.size(), 8192));
+    DWORD written = 0;
+    ok = ::WriteConsoleW(console, wide.data(), piece, &written, nullptr) != 0 && written > 0;
+    wide.remove_prefix(written);
+  }
+  ::CloseHandle(console);
+  return ok;
+}
+
+// Shows `text` on the standard handle `which` if the parent redirected it,
+// else on the parent's console. False when neither is there.
+bool Show(DWORD which, std::string_view text) {
+  const HANDLE handle = ::GetStdHandle(which);
+  if (IsRedirected(handle)) {
+    // Whether it could be written or not, this is where the parent looks.
+    WriteAll(handle, WithWindowsLineEnds(text));
+    return true;
+  }
+  return WriteToParentConsole(text);
+}
+
+const wchar_t* JapaneseKindName(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::kOutOfRange:
+      return L"範囲外";
+    case ErrorKind::kTypeMismatch:
+      return L"型の不一致";
+    case ErrorKind::kInvalidArgument:
+      return L"無効な引数";
+    case ErrorKind::kFileError:
+      return L"ファイル エラー";
+  }
+  return L"不明なエラー";
+}
+
+// The message box of a failed run for a drafter whose host shows nothing
+// of standard error: what became of the drawing, the kind in the user's
+// language, and the report line, which support can search for.
+void ShowFailureBox(ErrorKind kind, std::string_view report) {
+  const bool japanese = PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE;
+  std::wstring text;
+  if (japanese) {
+    text = L"寸法は記入されませんでした。図面は変更されていません。\n\nエラーの種類: ";
+    text += JapaneseKindName(kind);
+  } else {
+    text = L"No dimension was drawn; the drawing is unchanged.\n\nKind of error: ";
+    text += Widened(ErrorKindName(kind));
+  }
+  text += L"\n";
+  text += Widened(report.substr(0, report.find('\n')));
+  ::MessageBoxW(nullptr, text.c_str(), L"diadim",
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
 }  // namespace
@@ -199,10 +341,16 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   // empty work file.
   if (ok && !::FlushFileBuffers(file)) fail();
   if (!::CloseHandle(file)) fail();
-  if (ok && !::MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) fail();
+  if (ok && !MoveIntoPlace(temporary, path, code)) ok = false;
   if (ok) return;
   ::DeleteFileA(temporary.c_str());
   FailFile("cannot write", path, code);
+}
+
+void PrintForUser(std::string_view text) { Show(STD_OUTPUT_HANDLE, text); }
+
+void ReportFailure(ErrorKind kind, std::string_view report) {
+  if (!Show(STD_ERROR_HANDLE, report)) ShowFailureBox(kind, report);
 }
 
 double Sine(double radians) { return CorrectlyRoundedSine(radians); }

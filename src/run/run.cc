@@ -1,6 +1,5 @@
 #include "run/run.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +37,11 @@ constexpr const char kUsage[] =
     "--check-table lists every row of the tolerance table FILE that a run could trip over\n"
     "or that can never apply, one line each; exit status 0 when there is none, 1 otherwise.\n";
 
+// The one line that a failure reports: "diadim: <kind>: <detail>".
+std::string FailureReport(const Error& error) {
+  return std::string("diadim: ") + ErrorKindName(error.kind()) + ": " + error.what() + "\n";
+}
+
 constexpr std::string_view kCheckTableOption = "--check-table";
 
 // The table check: FILE is everything after "--check-table " and is opened
@@ -55,13 +59,12 @@ int CheckTable(std::string_view fileName) {
     }
     const std::vector<std::string> problems =
         CheckToleranceTable(platform::ReadFile(std::string(fileName)));
-    for (const std::string& problem : problems) {
-      std::fputs((problem + "\n").c_str(), stdout);
-    }
-    if (problems.empty()) std::fputs("no problem found\n", stdout);
+    std::string lines;
+    for (const std::string& problem : problems) lines += problem + "\n";
+    platform::PrintForUser(problems.empty() ? "no problem found\n" : lines);
     return problems.empty() ? 0 : 1;
   } catch (const Error& error) {
-    std::fprintf(stderr, "diadim: %s: %s\n", ErrorKindName(error.kind()), error.what());
+    platform::ReportFailure(error.kind(), FailureReport(error));
     return ExitStatusOf(error.kind());
   }
 }
@@ -112,7 +115,7 @@ int RunProcess(int argc, char** argv) {
   InitCodePage();
   const std::string argumentText = platform::ArgumentText(argc, argv);
   if (argumentText == "--help") {
-    std::fputs(kUsage, stdout);
+    platform::PrintForUser(kUsage);
     return 0;
   }
   if (argumentText == kCheckTableOption) return CheckTable("");
@@ -120,15 +123,16 @@ int RunProcess(int argc, char** argv) {
     return CheckTable(std::string_view(argumentText).substr(kCheckTableOption.size() + 1));
   }
   if (argumentText == "--version") {
-    std::puts("diadim " DIADIM_VERSION);
+    platform::PrintForUser("diadim " DIADIM_VERSION "\n");
     return 0;
   }
   try {
     Run(argumentText);
     return 0;
   } catch (const Error& error) {
-    std::fprintf(stderr, "diadim: %s: %s\n", ErrorKindName(error.kind()), error.what());
-    if (argumentText.empty()) std::fputs(kUsage, stderr);
+    std::string report = FailureReport(error);
+    if (argumentText.empty()) report += kUsage;
+    platform::ReportFailure(error.kind(), report);
     return ExitStatusOf(error.kind());
   }
 }

@@ -1,0 +1,276 @@
+// A stand-in for the CAD host, for the tests under Wine: a GUI-subsystem
+// program without a console and without standard handles, which writes the
+// work file, starts diadim.exe with CreateProcess and no special flags,
+// waits for it and reads the work file back, as the host does.
+//
+//   diadim_host.exe JOBFILE
+//
+// The job file (UTF-8, one "key=value" a line) says what to do:
+//   program    the path of diadim.exe
+//   arguments  the argument text after the program's name
+//   directory  the working directory of the run (the work file's folder)
+//   workfile   the work file's name in that folder
+//   input      a file whose bytes the host writes as the work file
+//   stderr     "none" (the default) or "pipe": a pipe for diadim's
+//              standard error, read by the host
+//   console    "1": the host opens a console of its own before the start,
+//              as cmd has one, and reads back what diadim wrote on it
+//   hold       milliseconds for which the host keeps the work file open
+//              without FILE_SHARE_DELETE from just before the start, as a
+//              host or a virus scanner may (0: not at all)
+//   result     a file for the outcome, "key=value" lines in UTF-8:
+//              console (1 if the host had a console it did not ask
+//              for), screen (the console's text, with "console=1"), exit (the
+//              exit status, or "timeout"), elapsed_ms, windows (the number
+//              of visible top-level windows that diadim showed), box (the
+//              title and texts of the first one, "|" between them),
+//              stderr (what came through the pipe)
+//   output     a file for the work file's bytes as the host reads them back
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr DWORD kRunTimeoutMs = 60000;
+
+std::wstring FromUtf8(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                            static_cast<int>(wide.size()))));
+  return wide;
+}
+
+std::string ToUtf8(const std::wstring& wide) {
+  std::string text(wide.size() * 3, '\0');
+  text.resize(static_cast<std::size_t>(
+      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
+                            static_cast<int>(text.size()), nullptr, nullptr)));
+  return text;
+}
+
+bool ReadAll(const std::wstring& path, std::string& content) {
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  content.clear();
+  char chunk[65536];
+  DWORD got = 0;
+  while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
+    content.append(chunk, got);
+  ::CloseHandle(file);
+  return true;
+}
+
+bool WriteAll(const std::wstring& path, const std::string& content) {
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok =
+      ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+      written == content.size();
+  ::CloseHandle(file);
+  return ok;
+}
+
+std::map<std::string, std::string> ReadJob(const std::wstring& path) {
+  std::map<std::string, std::string> job;
+  std::string content;
+  if (!ReadAll(path, content)) return job;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    if (end == std::string::npos) end = content.size();
+    std::string line = content.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos) job[line.substr(0, equals)] = line.substr(equals + 1);
+    start = end + 1;
+  }
+  return job;
+}
+
+// What diadim showed: its visible top-level windows, and the texts of the
+// first one (its title, then the texts of its controls).
+struct Seen {
+  DWORD processId = 0;
+  std::set<HWND> windows;
+  std::wstring firstText;
+};
+
+std::wstring WindowText(HWND window) {
+  wchar_t text[2048] = {};
+  DWORD_PTR length = 0;
+  ::SendMessageTimeoutW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, 1000, &length);
+  return text;
+}
+
+BOOL CALLBACK CollectChildText(HWND child, LPARAM into) {
+  const std::wstring text = WindowText(child);
+  if (!text.empty()) *reinterpret_cast<std::wstring*>(into) += L"|" + text;
+  return TRUE;
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM into) {
+  Seen& seen = *reinterpret_cast<Seen*>(into);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner != seen.processId || !::IsWindowVisible(window)) return TRUE;
+  if (seen.windows.insert(window).second && seen.windows.size() == 1) {
+    seen.firstText = WindowText(window);
+    ::EnumChildWindows(window, CollectChildText, reinterpret_cast<LPARAM>(&seen.firstText));
+  }
+  return TRUE;
+}
+
+// The text on the console's screen so far, a line of the screen at a time,
+// without the blanks that fill each line.
+std::wstring ConsoleScreen() {
+  const HANDLE screen = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info = {};
+  if (!::GetConsoleScreenBufferInfo(screen, &info)) return L"";
+  std::wstring text;
+  for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+    std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
+    DWORD got = 0;
+    ::ReadConsoleOutputCharacterW(screen, line.data(), static_cast<DWORD>(line.size()), {0, row},
+                                  &got);
+    line.resize(got);
+    line.erase(line.find_last_not_of(L' ') + 1);
+    text += line + L"\n";
+  }
+  return text;
+}
+
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\r') c = ' ';
+    if (c == '\n') c = '~';
+  }
+  return text;
+}
+
+int Host(const std::wstring& jobPath) {
+  // A GUI host has neither a console nor standard handles; whatever Wine
+  // gave this process for them is dropped, so that diadim inherits none.
+  ::FreeConsole();
+  ::SetStdHandle(STD_INPUT_HANDLE, nullptr);
+  ::SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
+  ::SetStdHandle(STD_ERROR_HANDLE, nullptr);
+
+  const bool hadConsole = ::GetConsoleWindow() != nullptr;
+
+  std::map<std::string, std::string> job = ReadJob(jobPath);
+  const bool console = job["console"] == "1";
+  if (console) {
+    if (!::AllocConsole()) return 7;
+    // Wide enough that no report line wraps.
+    ::SetConsoleScreenBufferSize(::GetStdHandle(STD_OUTPUT_HANDLE), {400, 100});
+  }
+  const std::wstring directory = FromUtf8(job["directory"]);
+  const std::wstring workFile = directory + L"\\" + FromUtf8(job["workfile"]);
+  std::string input;
+  if (!ReadAll(FromUtf8(job["input"]), input) || !WriteAll(workFile, input)) return 2;
+
+  const int holdMs = std::atoi(job["hold"].c_str());
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (holdMs > 0) {
+    held = ::CreateFileW(workFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE) return 3;
+  }
+
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  HANDLE pipeRead = nullptr;
+  HANDLE pipeWrite = nullptr;
+  const bool pipe = job["stderr"] == "pipe";
+  if (pipe) {
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    if (!::CreatePipe(&pipeRead, &pipeWrite, &inheritable, 0)) return 4;
+    ::SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdError = pipeWrite;
+  }
+  std::wstring commandLine = L"\"" + FromUtf8(job["program"]) + L"\" " + FromUtf8(job["arguments"]);
+  PROCESS_INFORMATION process = {};
+  const ULONGLONG started = ::GetTickCount64();
+  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, pipe, 0, nullptr,
+                        directory.c_str(), &startup, &process)) {
+    return 5;
+  }
+  if (pipe) ::CloseHandle(pipeWrite);
+
+  Seen seen;
+  seen.processId = process.dwProcessId;
+  std::string exit = "timeout";
+  for (;;) {
+    const ULONGLONG elapsed = ::GetTickCount64() - started;
+    if (held != INVALID_HANDLE_VALUE && elapsed >= static_cast<ULONGLONG>(holdMs)) {
+      ::CloseHandle(held);
+      held = INVALID_HANDLE_VALUE;
+    }
+    ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&seen));
+    if (::WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0) {
+      DWORD code = 0;
+      ::GetExitCodeProcess(process.hProcess, &code);
+      exit = std::to_string(code);
+      break;
+    }
+    if (elapsed > kRunTimeoutMs) {
+      ::TerminateProcess(process.hProcess, 99);
+      break;
+    }
+  }
+  const ULONGLONG elapsedMs = ::GetTickCount64() - started;
+  if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
+
+  std::string errorText;
+  if (pipe) {
+    char chunk[4096];
+    DWORD got = 0;
+    while (::ReadFile(pipeRead, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+      errorText.append(chunk, got);
+    }
+    ::CloseHandle(pipeRead);
+  }
+
+  std::string output;
+  ReadAll(workFile, output);
+  WriteAll(FromUtf8(job["output"]), output);
+
+  std::string result;
+  result += "console=" + std::string(hadConsole ? "1" : "0") + "\n";
+  if (console) result += "screen=" + OneLine(ToUtf8(ConsoleScreen())) + "\n";
+  result += "exit=" + exit + "\n";
+  result += "elapsed_ms=" + std::to_string(elapsedMs) + "\n";
+  result += "windows=" + std::to_string(seen.windows.size()) + "\n";
+  result += "box=" + OneLine(ToUtf8(seen.firstText)) + "\n";
+  // The report line is in the ANSI code page, as diadim wrote it.
+  std::wstring wideError(errorText.size(), L'\0');
+  wideError.resize(static_cast<std::size_t>(
+      ::MultiByteToWideChar(CP_ACP, 0, errorText.data(), static_cast<int>(errorText.size()),
+                            wideError.data(), static_cast<int>(wideError.size()))));
+  result += "stderr=" + OneLine(ToUtf8(wideError)) + "\n";
+  return WriteAll(FromUtf8(job["result"]), result) ? 0 : 6;
+}
+
+}  // namespace
+
+int main() {
+  int count = 0;
+  wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (arguments == nullptr || count != 2) return 1;
+  return Host(arguments[1]);
+}

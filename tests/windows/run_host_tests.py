@@ -1,0 +1,474 @@
+#!/usr/bin/env python3
+"""Runs diadim.exe under Wine the way the CAD host starts it, and watches the
+screen while it runs.
+
+The host is diadim_host.exe (host.cc beside this file): a GUI-subsystem
+program without a console or standard handles that writes the work file,
+starts diadim.exe with CreateProcess, waits and reads the work file back.
+Everything runs on an X server of its own (Xvfb), whose top-level windows are
+recorded as they are mapped (xev on the root window), so that a window that
+flashes up for a moment is seen too. The cases:
+
+  success          the expected bytes, exit 0, no window mapped at all
+  failure box en   no standard error: one message box titled "diadim" that
+  failure box ja   names the kind (English, and Japanese for a Japanese UI
+                   language); the test presses Enter on it, then checks the
+                   exit status and that the folder holds what the host wrote
+  failure stderr   standard error a pipe: the report line there, no window
+  console          the host has a console, as cmd does: the report line and
+                   --version's line on it, no window of diadim's
+  busy briefly     the host holds the work file open (no FILE_SHARE_DELETE)
+                   for 300 ms: the replace waits and succeeds
+  busy too long    held for 4 s: file error after about 2 s, the work file
+                   as the host wrote it, no new file left
+
+and, on the executable itself: the PE subsystem is 2 (GUI), the version
+resource holds the project's version, the manifest asks for asInvoker and
+sets no activeCodePage.
+
+Every process that this script starts is ended when it stops, whatever
+happened: the host by its own time-out and by ours, Xvfb and xev by their
+process ids, the Wine processes by `wineserver -k` of the prefix.
+"""
+
+import argparse
+import fcntl
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+CASES = os.path.join(ROOT, "tests", "e2e", "cases")
+
+# Cases of the end-to-end suite whose files the host writes.
+SUCCESS_CASE = "typical-with-tolerance-class"
+FAILURE_CASE = "error-table-file-missing"
+
+STEP_TIMEOUT = 60
+
+
+class Failure(Exception):
+    pass
+
+
+def project_version():
+    with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
+        return re.search(r"project\(diadim VERSION ([0-9.]+)", f.read()).group(1)
+
+
+def check_executable(binary):
+    """The PE header and the resources of diadim.exe."""
+    data = open(binary, "rb").read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[pe:pe + 4] != b"PE\0\0":
+        raise Failure("not a PE file")
+    # The optional header follows the 20-byte file header; its Subsystem
+    # field is at offset 68.
+    subsystem = struct.unpack_from("<H", data, pe + 24 + 68)[0]
+    if subsystem != 2:
+        raise Failure(f"PE subsystem {subsystem}, expected 2 (Windows GUI)")
+    version = project_version()
+    for key in ("FileVersion", "ProductVersion"):
+        entry = (key + "\0").encode("utf-16-le")
+        at = data.find(entry)
+        if at < 0:
+            raise Failure(f"no {key} in the version resource")
+        value_at = at + len(entry)
+        value_at += (4 - value_at % 4) % 4  # values are aligned to 32 bits
+        if not data[value_at:].startswith((version + "\0").encode("utf-16-le")):
+            raise Failure(f"{key} is not {version}")
+    if b'level="asInvoker"' not in data:
+        raise Failure("no manifest with asInvoker")
+    if b"<activeCodePage" in data:
+        raise Failure("the manifest sets an activeCodePage")
+
+
+def windows_path(unix_path):
+    return "Z:" + unix_path.replace("/", "\\")
+
+
+class Session:
+    """An X server, a recorder of its mapped windows, and a Wine prefix whose
+    server lives as long as the session."""
+
+    def __init__(self, prefix, display):
+        self.prefix = os.path.abspath(prefix)
+        self.display = display
+        self.processes = []
+        self.lock = None
+        self.events = None
+        env = dict(os.environ)
+        for name in list(env):
+            if name.startswith("LC_") or name in ("LANG", "LANGUAGE", "WAYLAND_DISPLAY"):
+                env.pop(name)
+        env.update(LANG="ja_JP.UTF-8", WINEPREFIX=self.prefix, WINEDEBUG="-all",
+                   WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=display)
+        self.env = env
+
+    def start(self, *argv, **kwargs):
+        process = subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def run(self, *argv, env=None, timeout=STEP_TIMEOUT):
+        # Output goes to files, not pipes: a Wine server or system process
+        # started along the way inherits the handles and outlives the call.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            done = subprocess.run(argv, env=env or self.env, stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=err, timeout=timeout)
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess(argv, done.returncode, out.read(), err.read())
+
+    def __enter__(self):
+        os.makedirs(os.path.dirname(self.prefix), exist_ok=True)
+        # The same lock as the end-to-end suite's: one user of the prefix at a time.
+        self.lock = open(self.prefix + ".lock", "w")
+        fcntl.flock(self.lock, fcntl.LOCK_EX)
+        try:
+            if self.run("xdpyinfo").returncode == 0:
+                raise Failure(f"display {self.display} is taken: choose another with --display")
+            self.start("Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.time() + 20
+            while self.run("xdpyinfo").returncode != 0:
+                if time.time() > deadline:
+                    raise Failure("Xvfb did not start")
+                time.sleep(0.2)
+            self.events = tempfile.NamedTemporaryFile(prefix="diadim-xev-", delete=False)
+            self.start("stdbuf", "-oL", "xev", "-root", "-event", "substructure",
+                       stdout=self.events, stderr=subprocess.DEVNULL)
+            if not os.path.exists(os.path.join(self.prefix, "system.reg")):
+                self.run("wine", "wineboot", "--init", timeout=600)
+                self.run("wineserver", "-w", timeout=120)
+            self.run("wineserver", "-p")
+            # Wine draws the frame and title of its windows itself, as there
+            # is no window manager: the screenshots show the title.
+            self.run("wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed",
+                     "/d", "N", "/f")
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def __exit__(self, *_):
+        try:
+            subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=60)
+        except subprocess.TimeoutExpired:
+            pass
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if self.events:
+            self.events.close()
+            os.unlink(self.events.name)
+            self.events = None
+        if self.lock:
+            self.lock.close()
+            self.lock = None
+        return False
+
+    def mapped_since(self, offset):
+        """The windows mapped on the root window after `offset` of the log."""
+        time.sleep(0.5)  # let the X server's last events reach the log
+        with open(self.events.name, "rb") as f:
+            f.seek(offset)
+            log = f.read().decode("latin-1")
+        return re.findall(r"^MapNotify event.*\n\s+event \S+ window (\S+),", log, re.M)
+
+    def log_offset(self):
+        return os.path.getsize(self.events.name)
+
+    def find_window(self, name, timeout):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = self.run("xdotool", "search", "--name", f"^{name}$").stdout.split()
+            if found:
+                return found[0].decode()
+            time.sleep(0.2)
+        return None
+
+
+class HostRun:
+    """One run of diadim.exe through the host, in a folder of the prefix's
+    drive C: with a Japanese name, so that the report shows a path as a
+    drafter's would (C:\\tests\\<name>\\図面\\...)."""
+
+    def __init__(self, session, binary, host, name, case, stderr="none", hold=0, ui="ja",
+                 console=False, arguments=None):
+        self.session = session
+        self.case_dir = os.path.join(CASES, case)
+        args = open(os.path.join(self.case_dir, "args"), "rb").read().decode("ascii").rstrip("\r\n")
+        self.work_name = args.split(" ")[0]
+        self.arguments = arguments or args
+        self.root = os.path.join(session.prefix, "drive_c", "tests", name)
+        shutil.rmtree(self.root, ignore_errors=True)
+        self.folder = os.path.join(self.root, "図面")
+        os.makedirs(self.folder)
+        # The host writes the work file itself; the other files (the
+        # tolerance table) are there already.
+        for name in os.listdir(os.path.join(self.case_dir, "in")):
+            if name != self.work_name:
+                shutil.copyfile(os.path.join(self.case_dir, "in", name), os.path.join(self.folder, name))
+        self.written = open(os.path.join(self.case_dir, "in", self.work_name), "rb").read()
+        job = {
+            "program": windows_path(binary),
+            "arguments": self.arguments,
+            "directory": self.windows(self.folder),
+            "workfile": self.work_name,
+            "input": windows_path(os.path.join(self.case_dir, "in", self.work_name)),
+            "stderr": stderr,
+            "hold": str(hold),
+            "console": "1" if console else "0",
+            "result": self.windows(os.path.join(self.root, "result.txt")),
+            "output": self.windows(os.path.join(self.root, "output.bin")),
+        }
+        self.job = os.path.join(self.root, "job.txt")
+        with open(self.job, "w", encoding="utf-8") as f:
+            f.writelines(f"{key}={value}\n" for key, value in job.items())
+        self.host = host
+        self.env = dict(session.env)
+        # The UI language follows LC_MESSAGES; the ANSI code page stays 932.
+        self.env["LC_MESSAGES"] = "ja_JP.UTF-8" if ui == "ja" else "C"
+        self.process = None
+
+    def windows(self, unix_path):
+        relative = os.path.relpath(unix_path, os.path.join(self.session.prefix, "drive_c"))
+        return "C:\\" + relative.replace("/", "\\")
+
+    def start(self):
+        self.process = subprocess.Popen(["wine", self.host, self.windows(self.job)], env=self.env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.session.processes.append(self.process)
+
+    def finish(self):
+        """The host's result, once it has ended."""
+        try:
+            self.process.wait(timeout=STEP_TIMEOUT + 30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise Failure("the host did not end")
+        if self.process.returncode != 0:
+            raise Failure(f"the host failed with status {self.process.returncode}")
+        result = {}
+        with open(os.path.join(self.root, "result.txt"), encoding="utf-8") as f:
+            for line in f:
+                key, _, value = line.rstrip("\n").partition("=")
+                result[key] = value
+        result["output"] = open(os.path.join(self.root, "output.bin"), "rb").read()
+        result["files"] = sorted(os.listdir(self.folder))
+        if result["console"] != "0":
+            raise Failure("the host had a console")
+        return result
+
+    def cleanup(self):
+        if self.process and self.process.poll() is None:
+            # A test that failed half way: its host and diadim.exe (a box
+            # nobody closed) go with the Wine server, so that the next test
+            # starts on an empty screen.
+            self.session.run("wineserver", "-k")
+            self.process.kill()
+            self.process.wait()
+            self.session.run("wineserver", "-p")
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def expect_untouched(self, result):
+        expected_files = sorted(os.listdir(os.path.join(self.case_dir, "in")))
+        if result["files"] != expected_files:
+            raise Failure(f"files {result['files']}, expected {expected_files}")
+        if result["output"] != self.written:
+            raise Failure("the work file is not as the host wrote it")
+
+    def expect_success(self, result):
+        if result["exit"] != "0":
+            raise Failure(f"exit {result['exit']}, expected 0 ({result['stderr']})")
+        expected = open(os.path.join(self.case_dir, "out", self.work_name), "rb").read()
+        if result["output"] != expected:
+            raise Failure(f"work file {result['output']!r}, expected {expected!r}")
+        expected_files = sorted(os.listdir(os.path.join(self.case_dir, "out")))
+        if result["files"] != expected_files:
+            raise Failure(f"files {result['files']}, expected {expected_files}")
+
+
+def quiet_run(session, binary, host, name, case, **options):
+    """A run that must map no window; returns the host's result."""
+    run = HostRun(session, binary, host, name, case, **options)
+    try:
+        offset = session.log_offset()
+        run.start()
+        result = run.finish()
+        mapped = session.mapped_since(offset)
+        if mapped or result["windows"] != "0":
+            raise Failure(f"windows were mapped: {mapped} (the host saw {result['windows']})")
+        return run, result
+    finally:
+        run.cleanup()
+
+
+def test_success(session, binary, host, _screenshots):
+    run, result = quiet_run(session, binary, host, "success", SUCCESS_CASE)
+    run.expect_success(result)
+    return f"no window, {result['elapsed_ms']} ms"
+
+
+def test_failure_stderr(session, binary, host, _screenshots):
+    run, result = quiet_run(session, binary, host, "failure-stderr", FAILURE_CASE, stderr="pipe")
+    if result["exit"] != "4":
+        raise Failure(f"exit {result['exit']}, expected 4")
+    if not re.fullmatch(r'diadim: file error: cannot open "C:\\tests\\failure-stderr\\図面\\missing\.tbl": '
+                        r"No such file or directory ~", result["stderr"]):
+        raise Failure(f"standard error {result['stderr']!r}")
+    run.expect_untouched(result)
+    return "no window, the report on standard error"
+
+
+def failure_box(ui, kind_text):
+    def test(session, binary, host, screenshots):
+        run = HostRun(session, binary, host, f"failure-box-{ui}", FAILURE_CASE, ui=ui)
+        try:
+            offset = session.log_offset()
+            run.start()
+            window = session.find_window("diadim", STEP_TIMEOUT)
+            if window is None:
+                raise Failure("no window titled diadim appeared")
+            time.sleep(0.5)  # drawn completely
+            if screenshots:
+                os.makedirs(screenshots, exist_ok=True)
+                session.run("import", "-window", window, os.path.join(screenshots, f"failure-{ui}.png"))
+            # Enter presses the box's one button; tried again should the
+            # focus not have reached the box yet.
+            for _ in range(10):
+                try:
+                    session.run("xdotool", "windowfocus", "--sync", window, "key", "Return", timeout=10)
+                except subprocess.TimeoutExpired:
+                    pass
+                try:
+                    run.process.wait(timeout=3)
+                    break
+                except subprocess.TimeoutExpired:
+                    pass
+            result = run.finish()
+            mapped = session.mapped_since(offset)
+            if mapped != [hex(int(window))] or result["windows"] != "1":
+                raise Failure(f"windows mapped: {mapped}, expected just the box {hex(int(window))}")
+            if result["exit"] != "4":
+                raise Failure(f"exit {result['exit']}, expected 4")
+            box = result["box"]
+            if not box.startswith("diadim|OK|") or kind_text not in box or "missing.tbl" not in box:
+                raise Failure(f"box text {box!r}")
+            run.expect_untouched(result)
+            return f"one window, the box: {box!r}"
+        finally:
+            run.cleanup()
+    return test
+
+
+def test_console(session, binary, host, _screenshots):
+    """Started from a console (cmd has one): the report line and the version
+    appear on it, and no message box."""
+    for arguments, exit, shown in ((None, "4", r'diadim: file error: cannot open "C:\\tests\\console'
+                                    r'\\図面\\missing\.tbl": No such file or directory'),
+                                   ("--version", "0", "diadim " + re.escape(project_version()))):
+        run = HostRun(session, binary, host, "console", FAILURE_CASE, console=True,
+                      arguments=arguments)
+        try:
+            run.start()
+            result = run.finish()
+        finally:
+            run.cleanup()
+        if result["exit"] != exit or result["windows"] != "0":
+            raise Failure(f"exit {result['exit']}, windows {result['windows']}; expected exit {exit}, "
+                          "no window of diadim's")
+        if not re.search(f"(^|~){shown}~", result["screen"]):
+            raise Failure(f"console {result['screen']!r}, expected a line {shown!r}")
+        run.expect_untouched(result)
+    return "the report line and the version on the console, no window of diadim's"
+
+
+def test_busy_briefly(session, binary, host, _screenshots):
+    run, result = quiet_run(session, binary, host, "busy-briefly", SUCCESS_CASE, stderr="pipe",
+                            hold=300)
+    run.expect_success(result)
+    return f"replaced after the holder let go, {result['elapsed_ms']} ms"
+
+
+def test_busy_too_long(session, binary, host, _screenshots):
+    run, result = quiet_run(session, binary, host, "busy-too-long", SUCCESS_CASE, stderr="pipe",
+                            hold=4000)
+    if result["exit"] != "4" or not result["stderr"].startswith("diadim: file error: cannot write "):
+        raise Failure(f"exit {result['exit']}, standard error {result['stderr']!r}")
+    run.expect_untouched(result)
+    elapsed = int(result["elapsed_ms"])
+    if not 1800 <= elapsed < 4000:
+        raise Failure(f"gave up after {elapsed} ms, expected about 2000")
+    return f"file error after {elapsed} ms"
+
+
+TESTS = [
+    ("success", test_success),
+    ("failure-box-en", failure_box("en", "Kind of error: file error")),
+    ("failure-box-ja", failure_box("ja", "エラーの種類: ファイル エラー")),
+    ("failure-stderr", test_failure_stderr),
+    ("console", test_console),
+    ("busy-briefly", test_busy_briefly),
+    ("busy-too-long", test_busy_too_long),
+]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--binary", required=True, help="diadim.exe")
+    parser.add_argument("--host", required=True, help="diadim_host.exe")
+    parser.add_argument("--wine-prefix", default=None,
+                        help="the Wine prefix (default: wine-prefix beside diadim.exe)")
+    parser.add_argument("--display", default=":91", help="the X display for Xvfb (default :91)")
+    parser.add_argument("--screenshots", help="a folder for the screenshots of the message box")
+    args = parser.parse_args()
+    # Stopped from outside (a time-out): the Session still ends what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
+    binary = os.path.abspath(args.binary)
+    host = os.path.abspath(args.host)
+    prefix = args.wine_prefix or os.path.join(os.path.dirname(binary), "wine-prefix")
+
+    passed = failed = 0
+    try:
+        check_executable(binary)
+        passed += 1
+        print("ok executable: PE subsystem 2, version resource, manifest")
+    except Failure as failure:
+        failed += 1
+        print(f"FAIL executable: {failure}")
+    try:
+        with Session(prefix, args.display) as session:
+            for name, test in TESTS:
+                started = time.time()
+                try:
+                    note = test(session, binary, host, args.screenshots)
+                    passed += 1
+                    print(f"ok {name}: {note} ({time.time() - started:.1f} s)")
+                except (Failure, subprocess.TimeoutExpired) as failure:
+                    failed += 1
+                    print(f"FAIL {name}: {failure}")
+                sys.stdout.flush()
+    except (Failure, subprocess.TimeoutExpired) as failure:
+        failed += 1
+        print(f"FAIL setting up Xvfb and Wine: {failure}")
+    print(f"host: {passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
