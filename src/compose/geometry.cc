@@ -1,8 +1,6 @@
 #include "compose/geometry.h"
 
-#include <cmath>
-
-#include "platform/platform.h"
+#include "base/trigonometry.h"
 
 namespace diadim {
 namespace {
@@ -74,8 +72,8 @@ DimensionGeometry ComposeDimensionGeometry(const DrawingContext& context,
   }
 
   const double angle = (parameters.arrowAngle * kPi) / 180;
-  const double dx = (parameters.arrowLength * S) * platform::Sine(angle);
-  const double dy = (parameters.arrowLength * S) * platform::Cosine(angle);
+  const double dx = (parameters.arrowLength * S) * CorrectlyRoundedSine(angle);
+  const double dy = (parameters.arrowLength * S) * CorrectlyRoundedCosine(angle);
 
   // Between close extension lines the arrowheads go outside, pointing in.
   const bool arrowsOutside = D < 6 * S;

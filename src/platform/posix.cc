@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -106,9 +105,5 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   ::unlink(temporary.c_str());
   throw Error(ErrorKind::kFileError, "cannot write " + Quoted(path) + ": " + reason);
 }
-
-double Sine(double radians) { return std::sin(radians); }
-
-double Cosine(double radians) { return std::cos(radians); }
 
 }  // namespace diadim::platform
