@@ -124,10 +124,11 @@ std::string FormatDecimal(const Decimal& decimal) {
   return out;
 }
 
-void RequireFinite(double value) {
+void RequireFinite(double value, std::string_view meantFor) {
   if (!std::isfinite(value)) {
     throw Error(ErrorKind::kOutOfRange,
-                "a computed number is not finite (the drawing values are too large)");
+                std::string(meantFor) +
+                    ": a computed number is not finite (the drawing values are too large)");
   }
 }
 
@@ -157,13 +158,13 @@ double RequireNumber(std::string_view text, std::string_view where) {
 
 double WholeNumber(double value) { return std::floor(value); }
 
-std::string FormatNumber(double value) {
-  RequireFinite(value);
+std::string FormatNumber(double value, std::string_view meantFor) {
+  RequireFinite(value, meantFor);
   return FormatDecimal(ToDecimal(value));
 }
 
-std::string RoundToPlaces(double value, double places) {
-  RequireFinite(value);
+std::string RoundToPlaces(double value, double places, std::string_view meantFor) {
+  RequireFinite(value, meantFor);
   Decimal decimal = ToDecimal(value);
   if (decimal.digits.empty()) return "0";
   const int n = static_cast<int>(decimal.digits.size());

@@ -74,9 +74,9 @@ TEST(FormatNumber, WritesFifteenSignificantDigitsInFixedNotation) {
       {37.1022225177, "37.1022225177"},
       {-2.8977774823, "-2.8977774823"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.value), c.text) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.value, "value"), c.text) << c.text;
   // A subnormal: its first digit stands at the 321st decimal place.
-  EXPECT_EQ(FormatNumber(1e-320), "0." + std::string(320, '0') + "999988867182683");
+  EXPECT_EQ(FormatNumber(1e-320, "value"), "0." + std::string(320, '0') + "999988867182683");
 }
 
 TEST(FormatNumber, RefusesNumbersThatAreNotFinite) {
@@ -84,10 +84,11 @@ TEST(FormatNumber, RefusesNumbersThatAreNotFinite) {
        {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
         std::numeric_limits<double>::quiet_NaN()}) {
     try {
-      FormatNumber(value);
+      FormatNumber(value, "the dimension line");
       FAIL();
     } catch (const Error& error) {
       EXPECT_EQ(error.kind(), ErrorKind::kOutOfRange);
+      EXPECT_EQ(std::string(error.what()).rfind("the dimension line: ", 0), 0u) << error.what();
     }
   }
 }
@@ -124,7 +125,7 @@ TEST(RoundToPlaces, RoundsTheDecimalHalfToEven) {
       {0, 3, "0"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RoundToPlaces(c.value, c.places), c.text) << c.value << " to " << c.places;
+    EXPECT_EQ(RoundToPlaces(c.value, c.places, "value"), c.text) << c.value << " to " << c.places;
   }
 }
 

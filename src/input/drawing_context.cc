@@ -25,10 +25,11 @@ std::string Where(std::size_t itemNumber, std::string_view item) {
 double NumberPiece(const std::vector<std::string_view>& pieces, double index,
                    const std::string& where) {
   if (!(index >= 0 && index < static_cast<double>(pieces.size()))) {
-    throw Error(ErrorKind::kOutOfRange, where + " has no value at position " + FormatNumber(index));
+    throw Error(ErrorKind::kOutOfRange,
+                where + " has no value at position " + FormatNumber(index, where));
   }
   const auto piece = pieces[static_cast<std::size_t>(index)];
-  return RequireNumber(piece, where + " position " + FormatNumber(index));
+  return RequireNumber(piece, where + " position " + FormatNumber(index, where));
 }
 
 int LastDigit(std::string_view item, const std::string& where) {
@@ -62,7 +63,13 @@ DrawingContext BuildDrawingContext(const Items& items, const RunParameters& para
       {"hch", &TextMetrics::charHeight},
   };
   static constexpr std::string_view kPointTags[] = {"hp1", "hp2", "hp3", "hp4"};
-  std::array<std::optional<std::string_view>, 4> coordinates;
+  // The coordinate text of the last record of each point tag, and where it
+  // stands: the numbers are converted after the scans.
+  struct Coordinates {
+    std::string_view text;
+    std::string where;
+  };
+  std::array<std::optional<Coordinates>, 4> coordinates;
 
   // First scan: every test is tried on every item.
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -84,7 +91,7 @@ DrawingContext BuildDrawingContext(const Items& items, const RunParameters& para
         throw Error(ErrorKind::kOutOfRange,
                     where + " holds no three spaces before its coordinates");
       }
-      coordinates[k] = pieces[1];
+      coordinates[k] = Coordinates{pieces[1], where};
     }
     if (BeginsWith(item, "ly")) context.layer = LastDigit(item, where);
   }
@@ -102,10 +109,12 @@ DrawingContext BuildDrawingContext(const Items& items, const RunParameters& para
     if (!coordinates[k]) {
       throw Error(ErrorKind::kOutOfRange, "the work file has no \"" + tag + "\" record");
     }
-    const auto pieces = Cut(*coordinates[k], " ");
-    const std::string where = "coordinates of \"" + tag + "\" " + Quoted(*coordinates[k]);
-    if (pieces.size() < 2) throw Error(ErrorKind::kOutOfRange, where + " have no y");
+    const auto pieces = Cut(coordinates[k]->text, " ");
+    const std::string& where = coordinates[k]->where;
+    // x first: a lone piece that is no number is a type mismatch, a lone
+    // number lacks its y.
     points[k]->x = RequireNumber(pieces[0], where + " x");
+    if (pieces.size() < 2) throw Error(ErrorKind::kOutOfRange, where + " has no y");
     points[k]->y = RequireNumber(pieces[1], where + " y");
   }
 
