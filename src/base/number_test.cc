@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "base/error.h"
 
@@ -33,6 +35,42 @@ TEST(ParseNumber, RejectsEverythingElse) {
        {"",    " 1",   "1 ",  "+",   "-",   ".",     "e5",  "1e",    "1e+",    "nan",
         "inf", "0x10", "1,5", "1d3", "--1", "1.2.3", "\t1", "1e400", "-1e400", "１"}) {
     EXPECT_FALSE(ParseNumber(text).has_value()) << text;
+  }
+}
+
+// The decision between too large and too small holds for spellings of any
+// length and any exponent; the value of one in range is the one its
+// decimal stands for.
+TEST(ParseNumber, DecidesTheRangeForAnyLengthAndExponent) {
+  const std::string million(1000000, '0');
+  const std::string twoMillion(2000000, '0');
+  const struct {
+    const char* name;
+    std::string text;
+    std::optional<double> value;  // nullopt: beyond the range of a double
+  } cases[] = {
+      {"1e400 in 1,000,400 digits", "1" + million + std::string(399, '0') + "e-1000000",
+       std::nullopt},
+      {"1e-1000000 after two million zeros", "0." + twoMillion + "1e1000001", 0},
+      {"1 after two million zeros", "0." + twoMillion + "1e2000001", 1},
+      {"2.5 with a million-digit fraction", "2.5" + million, 2.5},
+      {"1 with a million zeros and their exponent", "1" + million + "e-1000000", 1},
+      {"1e400 with a long exponent", "1e" + million + "400", std::nullopt},
+      {"1e-400 with a long exponent", "1e-" + million + "400", 0},
+      {"exponent beyond every counter", "1e99999999999999999999999", std::nullopt},
+      {"zero with such an exponent", "0.0e99999999999999999999999", 0},
+      {"negative exponent beyond every counter", "-1e-99999999999999999999999", -0.0},
+      {"a huge exponent outweighed by zeros", "0." + million + "1e1000000", 0.1},
+      {"a large value, digits beyond the point",
+       "17976931348623157" + std::string(292, '0') + "." + million,
+       std::numeric_limits<double>::max()},
+  };
+  for (const auto& c : cases) {
+    const auto value = ParseNumber(c.text);
+    EXPECT_EQ(value.has_value(), c.value.has_value()) << c.name;
+    if (!value || !c.value) continue;
+    EXPECT_EQ(*value, *c.value) << c.name;
+    EXPECT_EQ(std::signbit(*value), std::signbit(*c.value)) << c.name;
   }
 }
 

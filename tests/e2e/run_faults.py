@@ -25,7 +25,8 @@ that user can reach.
 
 Hostile inputs generated here: 1e400 in every numeric position, one at a
 time (type mismatch, at that position), and an item of 10 MB on one line
-(as a skipped work-file item, a table heading and a point coordinate).
+(as a skipped work-file item, a table heading and a point coordinate), and
+numbers of a million digits on either side of the range of a double.
 
     python3 tests/e2e/run_faults.py --binary build/debug/diadim --cases tests/e2e/cases
 """
@@ -318,6 +319,22 @@ def big_item_checks(base):
     ]
 
 
+def long_number_checks(base):
+    # Whether a number is beyond the range of a double or below the smallest
+    # magnitude is decided by its value, however many digits spell it.
+    million = b"0" * 1000000
+    beyond = b"1" + million + b"0" * 399 + b"e-1000000"  # 1e400
+    below = b"0." + million * 2 + b"1e1000001"  # 1e-1000000
+    return [
+        Check("1e400 in 1,000,400 digits", base.files(
+            work=with_item(base.work, b"hp4   0 20", b"hp4   0 " + beyond)),
+              base.args, kind="type mismatch", detail="hp4", max_seconds=BIG_ITEM_SECONDS),
+        Check("1e-1000000 after two million zeros", base.files(
+            work=with_item(base.work, b"hp4   0 20", b"hp4   " + below + b" 20")),
+              base.args, expected={b"work.txt": base.result}, max_seconds=BIG_ITEM_SECONDS),
+    ]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -327,7 +344,8 @@ def main():
     args = parser.parse_args()
 
     base = Base(args.cases)
-    checks = fault_checks(base) + overflow_checks(base) + big_item_checks(base)
+    checks = (fault_checks(base) + overflow_checks(base) + big_item_checks(base) +
+              long_number_checks(base))
     if args.only:
         checks = [check for check in checks if args.only in check.name]
     runner = Runner(os.path.abspath(args.binary))
