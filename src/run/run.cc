@@ -1,6 +1,7 @@
 #include "run/run.h"
 
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -92,6 +93,13 @@ int RunProcess(int argc, char** argv) {
     std::fprintf(stderr, "diadim: %s: %s\n", ErrorKindName(error.kind()), error.what());
     if (argumentText.empty()) std::fputs(kUsage, stderr);
     return ExitStatusOf(error.kind());
+  } catch (const std::bad_alloc&) {
+    // The files are read with this failure in mind and name themselves; an
+    // allocation that fails later still comes from what the work file holds.
+    const std::string name(SplitArgumentText(argumentText).front());
+    std::fprintf(stderr, "diadim: %s: not enough memory for the work file %s\n",
+                 ErrorKindName(ErrorKind::kFileError), Quoted(name).c_str());
+    return ExitStatusOf(ErrorKind::kFileError);
   }
 }
 
