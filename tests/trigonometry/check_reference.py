@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Checks diadim's sine and cosine against a high-precision reference.
 
 Feeds angles to print_values (the correctly rounded sine and cosine that
@@ -14,8 +14,9 @@ nearest to the exact value, worked out with mpmath. The angles:
     check_reference.py --program build/debug/tests/print_trigonometry \
         [--from -360] [--to 360] [--step 0.001] [--random 20000] [--seed 9]
 
-Needs Debian's python3-mpmath (scripts/install-deps.sh installs it). The
-last line says how many values were checked and how many were wrong.
+Needs Debian's python3-mpmath (scripts/install-deps.sh installs it), hence
+Debian's own interpreter. The last line says how many values were checked
+and how many were wrong.
 """
 
 import argparse
