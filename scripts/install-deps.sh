@@ -6,6 +6,6 @@
 # present are not touched, and apt is asked only when something is missing.
 set -eu
 
-"$(dirname "$0")/install-packages.sh" g++ cmake ninja-build libgtest-dev python3 locales clang-14 libclang-rt-14-dev
+"$(dirname "$0")/install-packages.sh" g++ cmake ninja-build libgtest-dev python3 python3-mpmath python3-gmpy2 locales clang-14 libclang-rt-14-dev
 
 "$(dirname "$0")/setup-locales.sh"

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "base/error.h"
 
@@ -17,58 +18,54 @@ struct Spelling {
   bool large = false;
 };
 
+// No spelling held in memory has 10^17 characters, so a decimal exponent of
+// that magnitude outweighs every shift that the digits can make.
+constexpr std::int64_t kExponentBeyondDigits = 100000000000000000;
+
 Spelling CheckSpelling(std::string_view text) {
   Spelling result;
   std::size_t i = 0;
   const std::size_t n = text.size();
   if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-  // Decimal exponent of the first significant digit, relative to the
-  // exponent part; only its sign matters, so it is clamped.
-  long long leading = 0;
-  bool seenSignificant = false;
+  // The value is 0.d1d2... x 10^(shift + exponent), d1 its first
+  // significant digit: shift counts the digits before the point from d1
+  // on, or, negated, the zeros between the point and d1. Both are bounded
+  // by the length of the text, so they are counted exactly.
+  std::int64_t shift = 0;
+  bool significant = false;
   std::size_t digits = 0;
-  long long position = 0;  // digits before the point, counted so far
-  while (i < n && IsDigit(text[i])) {
-    if (!seenSignificant && text[i] != '0') {
-      seenSignificant = true;
-      position = 0;
-    }
-    if (seenSignificant && position < 1000000) ++position;
-    ++digits;
-    ++i;
+  for (; i < n && IsDigit(text[i]); ++i, ++digits) {
+    significant = significant || text[i] != '0';
+    if (significant) ++shift;
   }
-  if (seenSignificant) leading = position - 1;
   if (i < n && text[i] == '.') {
-    ++i;
-    long long fractionIndex = 0;
-    while (i < n && IsDigit(text[i])) {
-      if (fractionIndex < 1000000) ++fractionIndex;
-      if (!seenSignificant && text[i] != '0') {
-        seenSignificant = true;
-        leading = -fractionIndex;
+    for (++i; i < n && IsDigit(text[i]); ++i, ++digits) {
+      if (significant) continue;
+      if (text[i] != '0') {
+        significant = true;
+      } else {
+        --shift;
       }
-      ++digits;
-      ++i;
     }
   }
   if (digits == 0) return result;
-  long long exponent = 0;
+  std::int64_t exponent = 0;
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::size_t exponentDigits = 0;
-    while (i < n && IsDigit(text[i])) {
-      if (exponent < 1000000000) exponent = exponent * 10 + (text[i] - '0');
-      ++exponentDigits;
-      ++i;
+    for (; i < n && IsDigit(text[i]); ++i, ++exponentDigits) {
+      // Past the bound only the sign matters: stay there.
+      if (exponent < kExponentBeyondDigits) exponent = exponent * 10 + (text[i] - '0');
     }
     if (exponentDigits == 0) return result;
     if (negative) exponent = -exponent;
   }
   if (i != n) return result;
   result.valid = true;
-  result.large = seenSignificant && leading + exponent > 0;
+  // Out of range and at least 10^1 means beyond the largest double.
+  result.large = significant && shift + exponent > 1;
   return result;
 }
 
@@ -124,10 +121,11 @@ std::string FormatDecimal(const Decimal& decimal) {
   return out;
 }
 
-void RequireFinite(double value) {
+void RequireFinite(double value, std::string_view meantFor) {
   if (!std::isfinite(value)) {
     throw Error(ErrorKind::kOutOfRange,
-                "a computed number is not finite (the drawing values are too large)");
+                std::string(meantFor) +
+                    ": a computed number is not finite (the drawing values are too large)");
   }
 }
 
@@ -157,13 +155,13 @@ double RequireNumber(std::string_view text, std::string_view where) {
 
 double WholeNumber(double value) { return std::floor(value); }
 
-std::string FormatNumber(double value) {
-  RequireFinite(value);
+std::string FormatNumber(double value, std::string_view meantFor) {
+  RequireFinite(value, meantFor);
   return FormatDecimal(ToDecimal(value));
 }
 
-std::string RoundToPlaces(double value, double places) {
-  RequireFinite(value);
+std::string RoundToPlaces(double value, double places, std::string_view meantFor) {
+  RequireFinite(value, meantFor);
   Decimal decimal = ToDecimal(value);
   if (decimal.digits.empty()) return "0";
   const int n = static_cast<int>(decimal.digits.size());

@@ -30,13 +30,13 @@ double RequireNumber(std::string_view text, std::string_view where);
 double WholeNumber(double value);
 
 // The number-to-text rule. Throws an out-of-range error for a value that is
-// not finite: such a value can only come from an overflow and must never
-// reach a record.
-std::string FormatNumber(double value);
+// not finite, naming `meantFor` (the record or value that the text is for):
+// such a value can only come from an overflow and must never reach a record.
+std::string FormatNumber(double value, std::string_view meantFor);
 
 // `value` taken as its 15-significant-digit decimal, rounded to `places`
 // decimal places (half to even) and written by the number-to-text rule.
 // A number of places beyond the digits at hand keeps every digit.
-std::string RoundToPlaces(double value, double places);
+std::string RoundToPlaces(double value, double places, std::string_view meantFor);
 
 }  // namespace diadim

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "base/error.h"
 
@@ -33,6 +35,42 @@ TEST(ParseNumber, RejectsEverythingElse) {
        {"",    " 1",   "1 ",  "+",   "-",   ".",     "e5",  "1e",    "1e+",    "nan",
         "inf", "0x10", "1,5", "1d3", "--1", "1.2.3", "\t1", "1e400", "-1e400", "１"}) {
     EXPECT_FALSE(ParseNumber(text).has_value()) << text;
+  }
+}
+
+// The decision between too large and too small holds for spellings of any
+// length and any exponent; the value of one in range is the one its
+// decimal stands for.
+TEST(ParseNumber, DecidesTheRangeForAnyLengthAndExponent) {
+  const std::string million(1000000, '0');
+  const std::string twoMillion(2000000, '0');
+  const struct {
+    const char* name;
+    std::string text;
+    std::optional<double> value;  // nullopt: beyond the range of a double
+  } cases[] = {
+      {"1e400 in 1,000,400 digits", "1" + million + std::string(399, '0') + "e-1000000",
+       std::nullopt},
+      {"1e-1000000 after two million zeros", "0." + twoMillion + "1e1000001", 0},
+      {"1 after two million zeros", "0." + twoMillion + "1e2000001", 1},
+      {"2.5 with a million-digit fraction", "2.5" + million, 2.5},
+      {"1 with a million zeros and their exponent", "1" + million + "e-1000000", 1},
+      {"1e400 with a long exponent", "1e" + million + "400", std::nullopt},
+      {"1e-400 with a long exponent", "1e-" + million + "400", 0},
+      {"exponent beyond every counter", "1e99999999999999999999999", std::nullopt},
+      {"zero with such an exponent", "0.0e99999999999999999999999", 0},
+      {"negative exponent beyond every counter", "-1e-99999999999999999999999", -0.0},
+      {"a huge exponent outweighed by zeros", "0." + million + "1e1000000", 0.1},
+      {"a large value, digits beyond the point",
+       "17976931348623157" + std::string(292, '0') + "." + million,
+       std::numeric_limits<double>::max()},
+  };
+  for (const auto& c : cases) {
+    const auto value = ParseNumber(c.text);
+    EXPECT_EQ(value.has_value(), c.value.has_value()) << c.name;
+    if (!value || !c.value) continue;
+    EXPECT_EQ(*value, *c.value) << c.name;
+    EXPECT_EQ(std::signbit(*value), std::signbit(*c.value)) << c.name;
   }
 }
 
@@ -74,9 +112,9 @@ TEST(FormatNumber, WritesFifteenSignificantDigitsInFixedNotation) {
       {37.1022225177, "37.1022225177"},
       {-2.8977774823, "-2.8977774823"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.value), c.text) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.value, "value"), c.text) << c.text;
   // A subnormal: its first digit stands at the 321st decimal place.
-  EXPECT_EQ(FormatNumber(1e-320), "0." + std::string(320, '0') + "999988867182683");
+  EXPECT_EQ(FormatNumber(1e-320, "value"), "0." + std::string(320, '0') + "999988867182683");
 }
 
 TEST(FormatNumber, RefusesNumbersThatAreNotFinite) {
@@ -84,10 +122,11 @@ TEST(FormatNumber, RefusesNumbersThatAreNotFinite) {
        {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
         std::numeric_limits<double>::quiet_NaN()}) {
     try {
-      FormatNumber(value);
+      FormatNumber(value, "the dimension line");
       FAIL();
     } catch (const Error& error) {
       EXPECT_EQ(error.kind(), ErrorKind::kOutOfRange);
+      EXPECT_EQ(std::string(error.what()).rfind("the dimension line: ", 0), 0u) << error.what();
     }
   }
 }
@@ -124,7 +163,7 @@ TEST(RoundToPlaces, RoundsTheDecimalHalfToEven) {
       {0, 3, "0"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RoundToPlaces(c.value, c.places), c.text) << c.value << " to " << c.places;
+    EXPECT_EQ(RoundToPlaces(c.value, c.places, "value"), c.text) << c.value << " to " << c.places;
   }
 }
 

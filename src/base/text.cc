@@ -137,6 +137,17 @@ std::vector<std::string_view> Cut(std::string_view text, std::string_view separa
   }
 }
 
+std::optional<std::string_view> PieceAt(std::string_view text, std::string_view separator,
+                                        std::size_t index) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    const std::size_t found = text.find(separator, start);
+    if (found == std::string_view::npos) return std::nullopt;
+    start = found + separator.size();
+  }
+  return text.substr(start, text.find(separator, start) - start);
+}
+
 void InitCodePage() { std::setlocale(LC_CTYPE, ""); }
 
 std::size_t CountCharacters(std::string_view text) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,12 @@ namespace diadim {
 // safe for the separators in use (blank, "/"): no code page in use has them
 // as the trail byte of a double-byte character.
 std::vector<std::string_view> Cut(std::string_view text, std::string_view separator);
+
+// Piece `index` of Cut(text, separator), or nullopt when there are not that
+// many pieces. Makes none of the other pieces: a hostile item of ten
+// million blanks does not become ten million pieces in memory.
+std::optional<std::string_view> PieceAt(std::string_view text, std::string_view separator,
+                                        std::size_t index);
 
 // Takes the code page from the environment: setlocale(LC_CTYPE, "").
 void InitCodePage();

@@ -94,6 +94,25 @@ void ExpectConversions(std::initializer_list<ConversionCase> cases) {
   }
 }
 
+// PieceAt gives what Cut gives at that index, and nothing past the last
+// piece.
+TEST(PieceAt, AgreesWithCut) {
+  for (const std::string_view text :
+       {""sv, "hcw 3 2.5"sv, "a  b "sv, "hp1      1 2   x"sv, "/"sv}) {
+    for (const std::string_view separator : {" "sv, "   "sv, "/"sv}) {
+      const auto pieces = Cut(text, separator);
+      for (std::size_t i = 0; i <= pieces.size() + 1; ++i) {
+        const auto piece = PieceAt(text, separator, i);
+        if (i < pieces.size()) {
+          EXPECT_EQ(piece, pieces[i]) << text << " at " << i;
+        } else {
+          EXPECT_FALSE(piece) << text << " at " << i;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(CodePageTest, CountsDoubleByteAndUndecodableBytesAsOneCharacterEach932) {
   USE_LOCALE_OR_SKIP(kCodePage932);
   ExpectCounts({

@@ -1,15 +1,14 @@
 // Correctly rounded sine and cosine, the same bits on every platform.
 //
 // The arrowheads are drawn with the sine and cosine of the arrow angle, and
-// the Linux and Windows builds must write the same coordinates. The Linux
-// build takes them from its C library (glibc), whose results are correctly
-// rounded but for about one argument in three hundred, where they are one
-// unit off in the last place. The MinGW-w64 runtime uses the x87
-// instructions, whose reduction by a 66-bit pi is off by many units near
-// multiples of pi/2 (cos of an angle near 90 degrees differs from the 12th
-// digit on). So the Windows side of the platform layer uses these two: an
-// exact argument reduction and double-double arithmetic, rounded once at the
-// end with nothing but IEEE additions, multiplications and divisions.
+// the Linux and Windows builds must write the same coordinates. No C
+// library's sin and cos will do: glibc's are one unit off in the last place
+// for about one arrow angle in seven hundred, and the MinGW-w64 runtime
+// uses the x87 instructions, whose reduction by a 66-bit pi is off by many
+// units near multiples of pi/2 (cos of an angle near 90 degrees differs from
+// the 12th digit on). So every build computes them here: an exact argument
+// reduction and double-double arithmetic, rounded once at the end with
+// nothing but IEEE additions, multiplications and divisions.
 //
 //   const double dx = length * CorrectlyRoundedSine(angle);
 #pragma once

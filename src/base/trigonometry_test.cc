@@ -11,10 +11,11 @@ namespace {
 // The arrow angle in radians as the geometry forms it.
 double ArrowAngle(double degrees) { return (degrees * 3.1415926) / 180; }
 
-// Correctly rounded values, worked out with 800-digit decimal arithmetic.
-// Several are where a C library goes wrong: the x87 reduction near
-// multiples of pi/2, a last-bit misrounding, the double closest to a
-// multiple of pi/2.
+// Correctly rounded values, worked out with 800-digit decimal arithmetic
+// and again with mpmath. Several are where a C library goes wrong: glibc's
+// last-bit misroundings at 6.984, 5.108 and 9.682 degrees, the x87
+// reduction near multiples of pi/2, the double closest to a multiple of
+// pi/2. tests/trigonometry/check_reference.py checks a dense grid.
 TEST(Trigonometry, GivesTheCorrectlyRoundedValue) {
   const struct {
     double x;
@@ -22,6 +23,9 @@ TEST(Trigonometry, GivesTheCorrectlyRoundedValue) {
     double cosine;
   } cases[] = {
       {ArrowAngle(15), 0x1.0907dbcf14ca2p-2, 0x1.ee8dd47e79a86p-1},
+      {ArrowAngle(6.984), 0x1.f20aa05eda399p-4, 0x1.fc3376ff74ae3p-1},
+      {ArrowAngle(5.108), 0x1.6cae40c0abb43p-4, 0x1.fdf7776671d43p-1},
+      {ArrowAngle(9.682), 0x1.586e994d3c4bdp-3, 0x1.f8b50e879c9bep-1},
       {ArrowAngle(90), 0x1.ffffffffffffdp-1, 0x1.cc553391a6262p-26},
       {ArrowAngle(104), 0x1.f0ca9a37f3b16p-1, -0x1.ef74bb260445bp-3},
       {ArrowAngle(180), 0x1.cc553391a625fp-25, -0x1.ffffffffffff3p-1},
@@ -52,28 +56,6 @@ TEST(Trigonometry, KeepsSignsAndEdges) {
   EXPECT_TRUE(std::isnan(CorrectlyRoundedSine(std::numeric_limits<double>::infinity())));
   EXPECT_TRUE(std::isnan(CorrectlyRoundedCosine(-std::numeric_limits<double>::infinity())));
   EXPECT_TRUE(std::isnan(CorrectlyRoundedSine(std::numeric_limits<double>::quiet_NaN())));
-}
-
-// Quadrants and reduction over the whole range of arrow angles and far
-// beyond: within one unit in the last place of glibc's results (which are
-// not always correctly rounded; MinGW-w64's are farther off and would fail
-// here), and odd and even as they must be.
-TEST(Trigonometry, AgreesWithTheCLibraryWithinOneUnit) {
-  for (int i = -4000; i <= 4000; ++i) {
-    for (const double x : {ArrowAngle(i / 10.0), i * 1234.5678, std::ldexp(i, 300)}) {
-      const double s = CorrectlyRoundedSine(x);
-      const double c = CorrectlyRoundedCosine(x);
-      const double librarySine = std::sin(x);
-      const double libraryCosine = std::cos(x);
-      ASSERT_LE(std::fabs(s - librarySine), std::fabs(std::nextafter(librarySine, 2) - librarySine))
-          << std::hexfloat << x;
-      ASSERT_LE(std::fabs(c - libraryCosine),
-                std::fabs(std::nextafter(libraryCosine, 2) - libraryCosine))
-          << std::hexfloat << x;
-      ASSERT_EQ(CorrectlyRoundedSine(-x), -s);
-      ASSERT_EQ(CorrectlyRoundedCosine(-x), c);
-    }
-  }
 }
 
 }  // namespace

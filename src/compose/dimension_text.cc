@@ -14,7 +14,7 @@ constexpr std::size_t kDecimalsPosition = 10;
 [[noreturn]] void ThrowNegativeDecimals(const RunParameters& parameters) {
   const std::string shown = kDecimalsPosition < parameters.positionalParameters.size()
                                 ? parameters.positionalParameters[kDecimalsPosition]
-                                : FormatNumber(parameters.decimals);
+                                : FormatNumber(parameters.decimals, "parameter 10 (decimals)");
   throw Error(ErrorKind::kInvalidArgument, "parameter 10 (decimals): " + Quoted(shown) +
                                                " gives a negative number of decimal places");
 }
@@ -27,7 +27,7 @@ DimensionText BuildDimensionText(const RunParameters& parameters, const DrawingC
   const double p = std::nearbyint(parameters.decimals);
   if (p < 0) ThrowNegativeDecimals(parameters);
 
-  const std::string number = RoundToPlaces(context.diameter, p);
+  const std::string number = RoundToPlaces(context.diameter, p, "the diameter of the value text");
   const std::string& symbol = parameters.diameterSymbol;
   DimensionText result;
   result.text = parameters.symbolPosition == 0 ? symbol + number : number + symbol;

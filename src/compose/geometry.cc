@@ -1,8 +1,6 @@
 #include "compose/geometry.h"
 
-#include <cmath>
-
-#include "platform/platform.h"
+#include "base/trigonometry.h"
 
 namespace diadim {
 namespace {
@@ -52,21 +50,21 @@ DimensionGeometry ComposeDimensionGeometry(const DrawingContext& context,
   const double gap = parameters.extensionGap * S;
   const double overshoot = parameters.extensionOvershoot * S;
   if (x1 < x3) {
-    g.extensionLine1 = LineRecord(x1 + gap, y1, x3 + overshoot, y1);
-    g.extensionLine2 = LineRecord(x1 + gap, y2, x3 + overshoot, y2);
+    g.extensionLine1 = LineRecord("extension line at y1", x1 + gap, y1, x3 + overshoot, y1);
+    g.extensionLine2 = LineRecord("extension line at y2", x1 + gap, y2, x3 + overshoot, y2);
   } else {
-    g.extensionLine1 = LineRecord(x3 - overshoot, y1, x1 - gap, y1);
-    g.extensionLine2 = LineRecord(x3 - overshoot, y2, x1 - gap, y2);
+    g.extensionLine1 = LineRecord("extension line at y1", x3 - overshoot, y1, x1 - gap, y1);
+    g.extensionLine2 = LineRecord("extension line at y2", x3 - overshoot, y2, x1 - gap, y2);
   }
 
-  g.dimensionLine = LineRecord(x3, y1, x3, y2);
+  g.dimensionLine = LineRecord("dimension line", x3, y1, x3, y2);
 
   switch (TextPositionOf(y1, y2, y4)) {
     case TextPosition::above:
-      g.textRunLine = LineRecord(x3, y1, x3, (y4 + W) + Wt);
+      g.textRunLine = LineRecord("dimension line run out to the texts", x3, y1, x3, (y4 + W) + Wt);
       break;
     case TextPosition::below:
-      g.textRunLine = LineRecord(x3, (y4 - W) - Wt, x3, y2);
+      g.textRunLine = LineRecord("dimension line run out to the texts", x3, (y4 - W) - Wt, x3, y2);
       break;
     case TextPosition::between:
     case TextPosition::none:
@@ -74,28 +72,28 @@ DimensionGeometry ComposeDimensionGeometry(const DrawingContext& context,
   }
 
   const double angle = (parameters.arrowAngle * kPi) / 180;
-  const double dx = (parameters.arrowLength * S) * platform::Sine(angle);
-  const double dy = (parameters.arrowLength * S) * platform::Cosine(angle);
+  const double dx = (parameters.arrowLength * S) * CorrectlyRoundedSine(angle);
+  const double dy = (parameters.arrowLength * S) * CorrectlyRoundedCosine(angle);
 
   // Between close extension lines the arrowheads go outside, pointing in.
   const bool arrowsOutside = D < 6 * S;
   if (!arrowsOutside) {
-    g.arrowStroke1 = LineRecord(x3, y2, x3 - dx, y2 - dy);
-    g.arrowStroke2 = LineRecord(x3, y2, x3 + dx, y2 - dy);
-    g.arrowStroke3 = LineRecord(x3, y1, x3 - dx, y1 + dy);
-    g.arrowStroke4 = LineRecord(x3, y1, x3 + dx, y1 + dy);
+    g.arrowStroke1 = LineRecord("arrowhead stroke 1", x3, y2, x3 - dx, y2 - dy);
+    g.arrowStroke2 = LineRecord("arrowhead stroke 2", x3, y2, x3 + dx, y2 - dy);
+    g.arrowStroke3 = LineRecord("arrowhead stroke 3", x3, y1, x3 - dx, y1 + dy);
+    g.arrowStroke4 = LineRecord("arrowhead stroke 4", x3, y1, x3 + dx, y1 + dy);
     return g;
   }
-  g.arrowStroke1 = LineRecord(x3, y2, x3 - dx, y2 + dy);
-  g.arrowStroke2 = LineRecord(x3, y2, x3 + dx, y2 + dy);
-  g.arrowStroke3 = LineRecord(x3, y1, x3 - dx, y1 - dy);
-  g.arrowStroke4 = LineRecord(x3, y1, x3 + dx, y1 - dy);
+  g.arrowStroke1 = LineRecord("arrowhead stroke 1", x3, y2, x3 - dx, y2 + dy);
+  g.arrowStroke2 = LineRecord("arrowhead stroke 2", x3, y2, x3 + dx, y2 + dy);
+  g.arrowStroke3 = LineRecord("arrowhead stroke 3", x3, y1, x3 - dx, y1 - dy);
+  g.arrowStroke4 = LineRecord("arrowhead stroke 4", x3, y1, x3 + dx, y1 - dy);
   // On the text's side the run line already carries the dimension line
   // past the arrowhead, so only the far side gets a tail.
   if (y4 > y2) {
-    g.arrowTailLine = LineRecord(x3, y1, x3, y1 - parameters.outsideArrowTail * S);
+    g.arrowTailLine = LineRecord("arrow tail", x3, y1, x3, y1 - parameters.outsideArrowTail * S);
   } else if (y4 < y1) {
-    g.arrowTailLine = LineRecord(x3, y2, x3, y2 + parameters.outsideArrowTail * S);
+    g.arrowTailLine = LineRecord("arrow tail", x3, y2, x3, y2 + parameters.outsideArrowTail * S);
   }
   return g;
 }

@@ -46,8 +46,11 @@ std::string Problem(std::size_t position, std::string_view row, const std::strin
 }  // namespace
 
 std::vector<std::string> CheckToleranceTable(std::string_view content) {
-  const Items items =
-      ParseItems(content, std::numeric_limits<std::size_t>::max(), "the tolerance table");
+  return CheckToleranceTable(
+      ParseItems(content, std::numeric_limits<std::size_t>::max(), "the tolerance table"));
+}
+
+std::vector<std::string> CheckToleranceTable(const Items& items) {
   const std::string plusMinus = EncodeCharacter(L'\u00b1');
   std::vector<std::string> problems;
   // The largest size limit so far of each key, and the row that has it.

@@ -19,8 +19,13 @@
 #include <string_view>
 #include <vector>
 
+#include "input/items.h"
+
 namespace diadim {
 
 std::vector<std::string> CheckToleranceTable(std::string_view content);
+
+// The same check over the table's items, read with no limit on their number.
+std::vector<std::string> CheckToleranceTable(const Items& items);
 
 }  // namespace diadim

@@ -55,24 +55,25 @@ TextPlacement PlaceTexts(const DrawingContext& context, const RunParameters& par
   const double textDirection = y2 + 1000;
   const double classLabelDirection = position == TextPosition::above ? y4 + 1000 : y2 + 1000;
 
-  placement.valueTextRecord = TextRecord("cs", baseX, valueY, textDirection, "\"" + text.text);
-  placement.classLabelRecord =
-      TextRecord("ch", baseX, classLabelY, classLabelDirection, "\"" + tolerance.classLabel);
+  placement.valueTextRecord =
+      TextRecord("value text", "cs", baseX, valueY, textDirection, "\"" + text.text);
+  placement.classLabelRecord = TextRecord("class label", "ch", baseX, classLabelY,
+                                          classLabelDirection, "\"" + tolerance.classLabel);
 
   if (tolerance.singleLine) {
     // The deviation's middle line on the value text's middle line.
     const double singleX = x3 - (((Hv / 2) + textOffset) - (Ht / 2)) * S;
     const double singleDirection = position == TextPosition::above ? Wt * S : y2 + 1000;
-    placement.lowerDeviationRecord =
-        TextRecord("ch", singleX, deviationY, singleDirection, tolerance.lowerDeviation);
+    placement.lowerDeviationRecord = TextRecord("lower deviation text", "ch", singleX, deviationY,
+                                                singleDirection, tolerance.lowerDeviation);
   } else {
     // The upper deviation stands one tolerance text height plus a gap of
     // 0.2 further out than the lower one, at the same y.
     const double upperX = x3 - ((Ht + textOffset) + 0.2) * S;
-    placement.upperDeviationRecord =
-        TextRecord("ch", upperX, deviationY, Wt * S, tolerance.upperDeviation);
-    placement.lowerDeviationRecord =
-        TextRecord("ch", baseX, deviationY, Wt * S, tolerance.lowerDeviation);
+    placement.upperDeviationRecord = TextRecord("upper deviation text", "ch", upperX, deviationY,
+                                                Wt * S, tolerance.upperDeviation);
+    placement.lowerDeviationRecord = TextRecord("lower deviation text", "ch", baseX, deviationY,
+                                                Wt * S, tolerance.lowerDeviation);
   }
   return placement;
 }

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 #include "base/error.h"
 #include "base/number.h"
 #include "base/text.h"
-#include "platform/platform.h"
 
 namespace diadim {
 namespace {
@@ -41,7 +39,7 @@ double Count(std::string_view text) { return static_cast<double>(CountCharacters
 }  // namespace
 
 Items LoadToleranceTable(const std::string& path) {
-  return ParseItems(platform::ReadFile(path), kMaxToleranceTableItems, "the tolerance table");
+  return ReadItems(path, kMaxToleranceTableItems, "the tolerance table");
 }
 
 ToleranceSpec SettleTolerance(const RunParameters& parameters, const Items* table,
@@ -72,20 +70,23 @@ ToleranceSpec SettleTolerance(const RunParameters& parameters, const Items* tabl
     for (std::size_t i = 1; table != nullptr && i < table->size(); ++i) {
       const std::string& row = (*table)[i];
       if (FirstCharacters(row, 2) != key) continue;
-      const std::vector<std::string_view> fields = Cut(row, "/");
-      if (fields.size() < 2) {
+      // Fields after the fourth are never looked at.
+      const auto sizeText = PieceAt(row, "/", 1);
+      if (!sizeText) {
         throw Error(ErrorKind::kOutOfRange, RowPlace(i, row) + " has no size limit");
       }
-      const double sizeLimit = RequireNumber(fields[1], RowPlace(i, row) + ", size limit");
+      const double sizeLimit = RequireNumber(*sizeText, RowPlace(i, row) + ", size limit");
       if (D > sizeLimit) continue;
-      if (fields.size() < 4) {
+      const auto upperText = PieceAt(row, "/", 2);
+      const auto lowerText = PieceAt(row, "/", 3);
+      if (!lowerText) {
         throw Error(ErrorKind::kOutOfRange,
                     RowPlace(i, row) + " fits the diameter but has no lower deviation");
       }
-      upper = fields[2];
-      lower = fields[3];
-      classLabel = ClassLabelOf(fields[0]);
-      singleLine = fields[2] == " ";
+      upper = *upperText;
+      lower = *lowerText;
+      classLabel = ClassLabelOf(*PieceAt(row, "/", 0));
+      singleLine = upper == " ";
       const double L = Count(classLabel);
       u = L * w1 / 2 + (L - 1) * d1;
       matched = true;

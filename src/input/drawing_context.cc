@@ -2,12 +2,10 @@
 
 #include <array>
 #include <string_view>
-#include <vector>
 
 #include "base/error.h"
 #include "base/number.h"
 #include "base/text.h"
-#include "platform/platform.h"
 
 namespace diadim {
 namespace {
@@ -20,15 +18,20 @@ std::string Where(std::size_t itemNumber, std::string_view item) {
   return "work file item " + std::to_string(itemNumber) + " " + Quoted(item);
 }
 
-// Piece `index` of `pieces` as a number. The index is a whole number held as
-// a double, so a huge or negative text kind simply fails the bounds test.
-double NumberPiece(const std::vector<std::string_view>& pieces, double index,
-                   const std::string& where) {
-  if (!(index >= 0 && index < static_cast<double>(pieces.size()))) {
-    throw Error(ErrorKind::kOutOfRange, where + " has no value at position " + FormatNumber(index));
+// Piece `index` of `item` cut at every single space, as a number. The index
+// is a whole number held as a double, so a huge or negative text kind
+// simply fails the bounds test: an item has at most one piece more than it
+// has characters.
+double NumberPiece(std::string_view item, double index, const std::string& where) {
+  std::optional<std::string_view> piece;
+  if (index >= 0 && index <= static_cast<double>(item.size())) {
+    piece = PieceAt(item, " ", static_cast<std::size_t>(index));
   }
-  const auto piece = pieces[static_cast<std::size_t>(index)];
-  return RequireNumber(piece, where + " position " + FormatNumber(index));
+  if (!piece) {
+    throw Error(ErrorKind::kOutOfRange,
+                where + " has no value at position " + FormatNumber(index, where));
+  }
+  return RequireNumber(*piece, where + " position " + FormatNumber(index, where));
 }
 
 int LastDigit(std::string_view item, const std::string& where) {
@@ -46,7 +49,7 @@ double TextKindNumber(const std::string& kind, std::string_view name) {
 }  // namespace
 
 Items ReadWorkFile(const std::string& path) {
-  return ParseItems(platform::ReadFile(path), kMaxWorkFileItems, "the work file");
+  return ReadItems(path, kMaxWorkFileItems, "the work file");
 }
 
 DrawingContext BuildDrawingContext(const Items& items, const RunParameters& parameters) {
@@ -62,7 +65,13 @@ DrawingContext BuildDrawingContext(const Items& items, const RunParameters& para
       {"hch", &TextMetrics::charHeight},
   };
   static constexpr std::string_view kPointTags[] = {"hp1", "hp2", "hp3", "hp4"};
-  std::array<std::optional<std::string_view>, 4> coordinates;
+  // The coordinate text of the last record of each point tag, and where it
+  // stands: the numbers are converted after the scans.
+  struct Coordinates {
+    std::string_view text;
+    std::string where;
+  };
+  std::array<std::optional<Coordinates>, 4> coordinates;
 
   // First scan: every test is tried on every item.
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -70,21 +79,20 @@ DrawingContext BuildDrawingContext(const Items& items, const RunParameters& para
     const std::string where = Where(i + 1, item);
     for (const MetricTag& metric : kMetricTags) {
       if (!BeginsWith(item, metric.tag)) continue;
-      const auto pieces = Cut(item, " ");
       context.valueMetrics.*metric.field =
-          NumberPiece(pieces, TextKindNumber(parameters.valueTextKind, "2 (valueTextKind)"), where);
+          NumberPiece(item, TextKindNumber(parameters.valueTextKind, "2 (valueTextKind)"), where);
       context.toleranceMetrics.*metric.field = NumberPiece(
-          pieces, TextKindNumber(parameters.toleranceTextKind, "16 (toleranceTextKind)"), where);
+          item, TextKindNumber(parameters.toleranceTextKind, "16 (toleranceTextKind)"), where);
     }
     if (BeginsWith(item, "lg")) context.layerGroup = LastDigit(item, where);
     for (std::size_t k = 0; k < 4; ++k) {
       if (!BeginsWith(item, kPointTags[k])) continue;
-      const auto pieces = Cut(item, "   ");
-      if (pieces.size() < 2) {
+      const auto coordinateText = PieceAt(item, "   ", 1);
+      if (!coordinateText) {
         throw Error(ErrorKind::kOutOfRange,
                     where + " holds no three spaces before its coordinates");
       }
-      coordinates[k] = pieces[1];
+      coordinates[k] = Coordinates{*coordinateText, where};
     }
     if (BeginsWith(item, "ly")) context.layer = LastDigit(item, where);
   }
@@ -93,7 +101,7 @@ DrawingContext BuildDrawingContext(const Items& items, const RunParameters& para
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string_view item = items[i];
     if (!BeginsWith(item, "hs")) continue;
-    context.scale = NumberPiece(Cut(item, " "), context.layerGroup + 1, Where(i + 1, item));
+    context.scale = NumberPiece(item, context.layerGroup + 1, Where(i + 1, item));
   }
 
   Point* points[] = {&context.p1, &context.p2, &context.p3, &context.p4};
@@ -102,11 +110,14 @@ DrawingContext BuildDrawingContext(const Items& items, const RunParameters& para
     if (!coordinates[k]) {
       throw Error(ErrorKind::kOutOfRange, "the work file has no \"" + tag + "\" record");
     }
-    const auto pieces = Cut(*coordinates[k], " ");
-    const std::string where = "coordinates of \"" + tag + "\" " + Quoted(*coordinates[k]);
-    if (pieces.size() < 2) throw Error(ErrorKind::kOutOfRange, where + " have no y");
-    points[k]->x = RequireNumber(pieces[0], where + " x");
-    points[k]->y = RequireNumber(pieces[1], where + " y");
+    const std::string_view text = coordinates[k]->text;
+    const std::string& where = coordinates[k]->where;
+    // x first: a lone piece that is no number is a type mismatch, a lone
+    // number lacks its y.
+    points[k]->x = RequireNumber(*PieceAt(text, " ", 0), where + " x");
+    const auto y = PieceAt(text, " ", 1);
+    if (!y) throw Error(ErrorKind::kOutOfRange, where + " has no y");
+    points[k]->y = RequireNumber(*y, where + " y");
   }
 
   // Only the y values change places: the extension lines start from P1's x.

@@ -1,50 +1,102 @@
 #include "input/items.h"
 
+#include <new>
+
 #include "base/error.h"
+#include "platform/platform.h"
 
 namespace diadim {
 namespace {
 
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool IsTerminator(char c) { return c == ',' || c == '\n' || c == '\r'; }
 
-// Consumes one terminator at `pos` (a comma or a line end; CR LF counts as
-// one) and returns the position after it.
-std::size_t SkipTerminator(std::string_view content, std::size_t pos) {
-  if (pos >= content.size()) return pos;
-  if (content[pos] == '\r' && pos + 1 < content.size() && content[pos + 1] == '\n') return pos + 2;
-  return pos + 1;
+// The state after the terminator `c` of an item.
+ItemState AfterTerminator(char c) {
+  return c == '\r' ? ItemState::kAfterCR : ItemState::kBetweenItems;
 }
 
-std::size_t FindTerminator(std::string_view content, std::size_t pos) {
-  while (pos < content.size() && content[pos] != ',' && !IsLineEnd(content[pos])) ++pos;
-  return pos;
+void BeginItem(ItemReading& reading) {
+  if (reading.items.size() == reading.maxItems) {
+    throw Error(ErrorKind::kOutOfRange, reading.fileRole + " holds more than " +
+                                            std::to_string(reading.maxItems) + " items");
+  }
+  reading.items.emplace_back();
+  reading.state = ItemState::kBlanks;
 }
 
 }  // namespace
 
-Items ParseItems(std::string_view content, std::size_t maxItems, std::string_view fileRole) {
-  Items items;
+void AddPiece(ItemReading& reading, std::string_view piece) {
   std::size_t pos = 0;
-  while (pos < content.size()) {
-    if (items.size() == maxItems) {
-      throw Error(ErrorKind::kOutOfRange, std::string(fileRole) + " holds more than " +
-                                              std::to_string(maxItems) + " items");
-    }
-    while (pos < content.size() && (content[pos] == ' ' || content[pos] == '\t')) ++pos;
-    if (pos < content.size() && content[pos] == '"') {
-      const std::size_t start = pos + 1;
-      std::size_t close = content.find('"', start);
-      if (close == std::string_view::npos) close = content.size();
-      items.emplace_back(content.substr(start, close - start));
-      pos = close < content.size() ? SkipTerminator(content, FindTerminator(content, close + 1))
-                                   : close;
-    } else {
-      const std::size_t end = FindTerminator(content, pos);
-      items.emplace_back(content.substr(pos, end - pos));
-      pos = SkipTerminator(content, end);
+  const std::size_t n = piece.size();
+  while (pos < n) {
+    switch (reading.state) {
+      case ItemState::kAfterCR:
+        reading.state = ItemState::kBetweenItems;
+        if (piece[pos] == '\n') ++pos;  // CR LF is one line end
+        break;
+      case ItemState::kBetweenItems:
+        BeginItem(reading);
+        break;
+      case ItemState::kBlanks:
+        while (pos < n && (piece[pos] == ' ' || piece[pos] == '\t')) ++pos;
+        if (pos < n) {
+          if (piece[pos] == '"') {
+            reading.state = ItemState::kQuoted;
+            ++pos;
+          } else {
+            reading.state = ItemState::kUnquoted;
+          }
+        }
+        break;
+      case ItemState::kUnquoted: {
+        std::size_t end = pos;
+        while (end < n && !IsTerminator(piece[end])) ++end;
+        reading.items.back().append(piece.substr(pos, end - pos));
+        pos = end;
+        if (pos < n) reading.state = AfterTerminator(piece[pos++]);
+        break;
+      }
+      case ItemState::kQuoted: {
+        std::size_t close = piece.find('"', pos);
+        if (close == std::string_view::npos) close = n;
+        reading.items.back().append(piece.substr(pos, close - pos));
+        pos = close;
+        if (pos < n) {
+          reading.state = ItemState::kAfterQuote;
+          ++pos;
+        }
+        break;
+      }
+      case ItemState::kAfterQuote:
+        while (pos < n && !IsTerminator(piece[pos])) ++pos;
+        if (pos < n) reading.state = AfterTerminator(piece[pos++]);
+        break;
     }
   }
-  return items;
+}
+
+Items FinishItems(ItemReading& reading) { return std::move(reading.items); }
+
+Items ParseItems(std::string_view content, std::size_t maxItems, std::string_view fileRole) {
+  ItemReading reading{maxItems, std::string(fileRole), {}, ItemState::kBetweenItems};
+  AddPiece(reading, content);
+  return FinishItems(reading);
+}
+
+Items ReadItems(const std::string& path, std::size_t maxItems, std::string_view fileRole) {
+  try {
+    platform::InputFile file(path);
+    ItemReading reading{maxItems, std::string(fileRole), {}, ItemState::kBetweenItems};
+    for (std::string_view piece = file.ReadPiece(); !piece.empty(); piece = file.ReadPiece()) {
+      AddPiece(reading, piece);
+    }
+    return FinishItems(reading);
+  } catch (const std::bad_alloc&) {
+    // A machine failure, not a fault of the input: reported like a file
+    // that cannot be read.
+    throw Error(ErrorKind::kFileError, "cannot read " + Quoted(path) + ": not enough memory");
+  }
 }
 
 }  // namespace diadim

@@ -7,6 +7,9 @@
 // line end is dropped. The last line end of the file adds no item.
 //
 //   ParseItems("lg3,ly1\r\nhs 1 2\r\n", 50, "the work file") -> {"lg3", "ly1", "hs 1 2"}
+//
+// A file is read piece by piece (ReadItems), so that one with more items
+// than allowed is refused at the first item too many, however much follows.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +21,38 @@ namespace diadim {
 
 using Items = std::vector<std::string>;
 
+// Where the reading of items stands between two pieces of a file.
+enum class ItemState {
+  kBetweenItems,  // before an item; the next byte begins one
+  kBlanks,        // in the blanks in front of an item
+  kUnquoted,      // in an item that ends at a comma or line end
+  kQuoted,        // in an item that ends at the next double quote
+  kAfterQuote,    // dropping what follows a closing quote, to the terminator
+  kAfterCR,       // after a CR that ended an item: an LF here belongs to it
+};
+
+struct ItemReading {
+  std::size_t maxItems = 0;
+  std::string fileRole;  // "the work file": names the file in a report
+  Items items;
+  ItemState state = ItemState::kBetweenItems;
+};
+
+// Reads the items that `piece`, the next bytes of the file, completes.
+// Throws an out-of-range error naming the file as soon as an item beyond
+// `maxItems` begins.
+void AddPiece(ItemReading& reading, std::string_view piece);
+
+// The items of the whole file, once its last piece has been added.
+Items FinishItems(ItemReading& reading);
+
 // The items of `content`, in file order. Throws an out-of-range error naming
 // `fileRole` as soon as an item beyond `maxItems` is read.
 Items ParseItems(std::string_view content, std::size_t maxItems, std::string_view fileRole);
+
+// The items of the file at `path`, read piece by piece and no further than
+// the item beyond `maxItems`. Throws a file error naming the file when it
+// cannot be opened or read, or when its items do not fit in memory.
+Items ReadItems(const std::string& path, std::size_t maxItems, std::string_view fileRole);
 
 }  // namespace diadim

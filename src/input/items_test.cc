@@ -34,6 +34,10 @@ TEST(ParseItems, FollowsTheItemRule) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseItems(c.content, 50, "the work file"), c.items) << c.name;
+    // A file arrives in pieces that may end anywhere, between CR and LF too.
+    ItemReading reading{50, "the work file", {}, ItemState::kBetweenItems};
+    for (const char byte : c.content) AddPiece(reading, std::string_view(&byte, 1));
+    EXPECT_EQ(FinishItems(reading), c.items) << c.name << ", byte by byte";
   }
 }
 
@@ -48,6 +52,10 @@ TEST(ParseItems, StopsBeyondTheLimit) {
     EXPECT_EQ(error.kind(), ErrorKind::kOutOfRange);
     EXPECT_STREQ(error.what(), "the work file holds more than 50 items");
   }
+  // Refused at the first byte of the item too many, before its end.
+  ItemReading reading{50, "the work file", {}, ItemState::kBetweenItems};
+  AddPiece(reading, fifty);
+  EXPECT_THROW(AddPiece(reading, "x"), Error);
 }
 
 }  // namespace

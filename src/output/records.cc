@@ -23,15 +23,16 @@ void RequireOneLine(const OutputRecords& records) {
 
 }  // namespace
 
-Record LineRecord(double startX, double startY, double endX, double endY) {
-  return FormatNumber(startX) + ' ' + FormatNumber(startY) + ' ' + FormatNumber(endX) + ' ' +
-         FormatNumber(endY);
+Record LineRecord(std::string_view name, double startX, double startY, double endX, double endY) {
+  return FormatNumber(startX, name) + ' ' + FormatNumber(startY, name) + ' ' +
+         FormatNumber(endX, name) + ' ' + FormatNumber(endY, name);
 }
 
-Record TextRecord(std::string_view keyword, double x, double y, double directionY,
-                  std::string_view textField) {
+Record TextRecord(std::string_view name, std::string_view keyword, double x, double y,
+                  double directionY, std::string_view textField) {
   Record record(keyword);
-  record += ' ' + FormatNumber(x) + ' ' + FormatNumber(y) + " 0 " + FormatNumber(directionY) + ' ';
+  record += ' ' + FormatNumber(x, name) + ' ' + FormatNumber(y, name) + " 0 " +
+            FormatNumber(directionY, name) + ' ';
   record += textField;
   return record;
 }

@@ -4,8 +4,12 @@
 // makes; AssembleOutputRecords puts them, with the attribute records, into
 // the fixed order that the host reads; FileText joins them with CR LF.
 //
-//   LineRecord(120, 45.5, 120, 75.5)                  -> "120 45.5 120 75.5"
-//   TextRecord("cs", 115, 50.2, 1075.5, "\"30.5")     -> "cs 115 50.2 0 1075.5 \"30.5"
+//   LineRecord("dimension line", 120, 45.5, 120, 75.5)  -> "120 45.5 120 75.5"
+//   TextRecord("value text", "cs", 115, 50.2, 1075.5, "\"30.5")
+//                                                      -> "cs 115 50.2 0 1075.5 \"30.5"
+//
+// `name` says which record it is in the report of a number that is not
+// finite (an overflow), which ends the run with "out of range".
 #pragma once
 
 #include <string>
@@ -22,12 +26,12 @@ namespace diadim {
 using Record = std::string;
 using OutputRecords = std::vector<Record>;
 
-Record LineRecord(double startX, double startY, double endX, double endY);
+Record LineRecord(std::string_view name, double startX, double startY, double endX, double endY);
 
 // `textField` is written verbatim to the end of the line (it carries its own
 // opening double quote; there is no closing one).
-Record TextRecord(std::string_view keyword, double x, double y, double directionY,
-                  std::string_view textField);
+Record TextRecord(std::string_view name, std::string_view keyword, double x, double y,
+                  double directionY, std::string_view textField);
 
 // The thirteen drawing records of a run; a record that no step made stays
 // empty.

@@ -4,6 +4,7 @@
 // implements it (posix.cc, windows.cc).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,25 @@ std::string ArgumentText(int argc, char** argv);
 // found.
 std::string CurrentDirectory();
 
-// The whole content of the file at `path`. Throws a file error when the
-// file cannot be opened or read.
-std::string ReadFile(const std::string& path);
+// A file open for reading, read piece by piece, so that a reader can stop
+// as soon as it has seen enough; closed when it goes out of scope.
+class InputFile {
+ public:
+  // Throws a file error when the file at `path` cannot be opened.
+  explicit InputFile(const std::string& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // The next bytes of the file, valid until the next call; empty at its
+  // end. Throws a file error when the file cannot be read.
+  std::string_view ReadPiece();
+
+ private:
+  std::string path_;
+  std::intptr_t handle_;  // a file descriptor or a HANDLE
+  char buffer_[65536];
+};
 
 // Replaces the file at `path` with `content` in one step: the content goes
 // to a new file in the same directory, which is then renamed over the

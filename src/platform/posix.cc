@@ -1,10 +1,10 @@
 // POSIX side of the platform layer.
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -58,25 +58,19 @@ std::string CurrentDirectory() {
   return buffer;
 }
 
-std::string ReadFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) FailFile("cannot open", path);
-  std::string content;
-  char chunk[65536];
+InputFile::InputFile(const std::string& path)
+    : path_(path), handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  if (handle_ < 0) FailFile("cannot open", path);
+}
+
+InputFile::~InputFile() { ::close(static_cast<int>(handle_)); }
+
+std::string_view InputFile::ReadPiece() {
   for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int saved = errno;
-      ::close(fd);
-      errno = saved;
-      FailFile("cannot read", path);
-    }
-    if (got == 0) break;
-    content.append(chunk, static_cast<std::size_t>(got));
+    const ssize_t got = ::read(static_cast<int>(handle_), buffer_, sizeof buffer_);
+    if (got >= 0) return std::string_view(buffer_, static_cast<std::size_t>(got));
+    if (errno != EINTR) FailFile("cannot read", path_);
   }
-  ::close(fd);
-  return content;
 }
 
 void ReplaceFile(const std::string& path, std::string_view content) {
@@ -97,6 +91,10 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   };
   struct stat original;
   if (::stat(path.c_str(), &original) == 0 && ::fchmod(fd, original.st_mode & 07777) != 0) fail();
+  // A write past a file size limit would kill the process with SIGXFSZ and
+  // leave the new file behind; ignored, the write fails with EFBIG instead,
+  // like one on a full disk.
+  if (ok && ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) fail();
   if (ok && !WriteAll(fd, content)) fail();
   // On the disk before the rename: a crash right after it must not leave an
   // empty work file, and some file systems report a full disk only here.
@@ -116,9 +114,5 @@ void PrintForUser(std::string_view text) {
 void ReportFailure(ErrorKind /*kind*/, std::string_view report) {
   std::fwrite(report.data(), 1, report.size(), stderr);
 }
-
-double Sine(double radians) { return std::sin(radians); }
-
-double Cosine(double radians) { return std::cos(radians); }
 
 }  // namespace diadim::platform

@@ -22,7 +22,6 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "base/trigonometry.h"
 #include "platform/platform.h"
 
 namespace diadim::platform {
@@ -293,24 +292,24 @@ std::string CurrentDirectory() {
   }
 }
 
-std::string ReadFile(const std::string& path) {
-  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) FailFile("cannot open", path, ::GetLastError());
-  std::string content;
-  char chunk[65536];
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
-      const DWORD code = ::GetLastError();
-      ::CloseHandle(file);
-      FailFile("cannot read", path, code);
-    }
-    if (got == 0) break;
-    content.append(chunk, got);
+InputFile::InputFile(const std::string& path)
+    : path_(path),
+      handle_(reinterpret_cast<std::intptr_t>(::CreateFileA(path.c_str(), GENERIC_READ,
+                                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                            FILE_ATTRIBUTE_NORMAL, nullptr))) {
+  if (reinterpret_cast<HANDLE>(handle_) == INVALID_HANDLE_VALUE) {
+    FailFile("cannot open", path, ::GetLastError());
   }
-  ::CloseHandle(file);
-  return content;
+}
+
+InputFile::~InputFile() { ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+
+std::string_view InputFile::ReadPiece() {
+  DWORD got = 0;
+  if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer_, sizeof buffer_, &got, nullptr)) {
+    FailFile("cannot read", path_, ::GetLastError());
+  }
+  return std::string_view(buffer_, got);
 }
 
 void ReplaceFile(const std::string& path, std::string_view content) {
@@ -352,9 +351,5 @@ void PrintForUser(std::string_view text) { Show(STD_OUTPUT_HANDLE, text); }
 void ReportFailure(ErrorKind kind, std::string_view report) {
   if (!Show(STD_ERROR_HANDLE, report)) ShowFailureBox(kind, report);
 }
-
-double Sine(double radians) { return CorrectlyRoundedSine(radians); }
-
-double Cosine(double radians) { return CorrectlyRoundedCosine(radians); }
 
 }  // namespace diadim::platform

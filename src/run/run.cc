@@ -1,5 +1,7 @@
 #include "run/run.h"
 
+#include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 #include "compose/text_placement.h"
 #include "compose/tolerance.h"
 #include "input/drawing_context.h"
+#include "input/items.h"
 #include "output/records.h"
 #include "platform/platform.h"
 #include "run/path.h"
@@ -57,8 +60,8 @@ int CheckTable(std::string_view fileName) {
     if (fileName.empty()) {
       throw Error(ErrorKind::kInvalidArgument, "--check-table needs the name of a table file");
     }
-    const std::vector<std::string> problems =
-        CheckToleranceTable(platform::ReadFile(std::string(fileName)));
+    const std::vector<std::string> problems = CheckToleranceTable(ReadItems(
+        std::string(fileName), std::numeric_limits<std::size_t>::max(), "the tolerance table"));
     std::string lines;
     for (const std::string& problem : problems) lines += problem + "\n";
     platform::PrintForUser(problems.empty() ? "no problem found\n" : lines);
@@ -133,6 +136,13 @@ int RunProcess(int argc, char** argv) {
     std::string report = FailureReport(error);
     if (argumentText.empty()) report += kUsage;
     platform::ReportFailure(error.kind(), report);
+    return ExitStatusOf(error.kind());
+  } catch (const std::bad_alloc&) {
+    // The files are read with this failure in mind and name themselves; an
+    // allocation that fails later still comes from what the work file holds.
+    const std::string name(SplitArgumentText(argumentText).front());
+    const Error error(ErrorKind::kFileError, "not enough memory for the work file " + Quoted(name));
+    platform::ReportFailure(error.kind(), FailureReport(error));
     return ExitStatusOf(error.kind());
   }
 }

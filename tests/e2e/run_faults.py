@@ -13,8 +13,14 @@ natively in a scratch directory under code page 932 and checks:
 
 Faults:
 - the work file's directory is not writable, or the work file is read-only;
-- the write fails part way: a small RLIMIT_FSIZE, with SIGXFSZ ignored, as on
-  a full disk;
+- the write fails part way: a small file size limit (ulimit -f), the program
+  started with SIGXFSZ at its default action, so that a program that does
+  not ignore it is killed;
+- memory runs out (ulimit -v): a work file or table with an item larger than
+  the memory allowed is a file error naming it; one with more items than
+  allowed, followed by more than the memory allowed, is refused at the item
+  too many without reading the rest. Not for a sanitizer build
+  (--no-memory-limit), which reserves terabytes of address space at start;
 - the work file or the table is a directory, or cannot be read.
 (A missing work file or table are the cases error-work-file-missing and
 error-table-file-missing.)
@@ -25,7 +31,8 @@ that user can reach.
 
 Hostile inputs generated here: 1e400 in every numeric position, one at a
 time (type mismatch, at that position), and an item of 10 MB on one line
-(as a skipped work-file item, a table heading and a point coordinate).
+(as a skipped work-file item, a table heading and a point coordinate), and
+numbers of a million digits on either side of the range of a double.
 
     python3 tests/e2e/run_faults.py --binary build/debug/diadim --cases tests/e2e/cases
 """
@@ -116,13 +123,15 @@ class Runner:
     def close(self):
         shutil.rmtree(self.home, ignore_errors=True)
 
-    def run(self, directory, args, unprivileged=False, file_size=None):
+    def run(self, directory, args, unprivileged=False, file_size=None, memory=None):
         def prepare():
+            # As a shell starts it: a write past the file size limit kills
+            # a program that does not ignore SIGXFSZ itself.
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
             if file_size is not None:
-                # A full disk, as the process meets it: a write past the
-                # limit fails with EFBIG instead of killing the process.
-                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size))
+            if memory is not None:
+                resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
             if unprivileged and self.as_root:
                 os.setgroups([])
                 os.setgid(NOBODY)
@@ -140,7 +149,7 @@ class Check:
     """One run: the files before it, how it is started, what it must give."""
 
     def __init__(self, name, files, args, kind=None, detail=None, expected=None,
-                 unprivileged=False, file_size=None, setup=None, max_seconds=None):
+                 unprivileged=False, file_size=None, memory=None, setup=None, max_seconds=None):
         self.name = name
         self.files = files
         self.args = args
@@ -149,6 +158,7 @@ class Check:
         self.expected = expected
         self.unprivileged = unprivileged
         self.file_size = file_size
+        self.memory = memory
         self.setup = setup
         self.max_seconds = max_seconds
 
@@ -163,7 +173,7 @@ class Check:
             if self.setup:
                 self.setup(scratch)
             before = snapshot(scratch)
-            result = runner.run(scratch, self.args, self.unprivileged, self.file_size)
+            result = runner.run(scratch, self.args, self.unprivileged, self.file_size, self.memory)
             after = snapshot(scratch)
         finally:
             os.chmod(scratch, 0o700)
@@ -173,6 +183,8 @@ class Check:
     def judge(self, result, before, after):
         problems = []
         report = result.stderr.decode("latin-1")
+        if result.returncode < 0:
+            problems.append(f"  killed by signal {-result.returncode}")
         if self.kind:
             want = EXIT_STATUS[self.kind]
             if result.returncode != want:
@@ -318,16 +330,66 @@ def big_item_checks(base):
     ]
 
 
+def long_number_checks(base):
+    # Whether a number is beyond the range of a double or below the smallest
+    # magnitude is decided by its value, however many digits spell it.
+    million = b"0" * 1000000
+    beyond = b"1" + million + b"0" * 399 + b"e-1000000"  # 1e400
+    below = b"0." + million * 2 + b"1e1000001"  # 1e-1000000
+    return [
+        Check("1e400 in 1,000,400 digits", base.files(
+            work=with_item(base.work, b"hp4   0 20", b"hp4   0 " + beyond)),
+              base.args, kind="type mismatch", detail="hp4", max_seconds=BIG_ITEM_SECONDS),
+        Check("1e-1000000 after two million zeros", base.files(
+            work=with_item(base.work, b"hp4   0 20", b"hp4   " + below + b" 20")),
+              base.args, expected={b"work.txt": base.result}, max_seconds=BIG_ITEM_SECONDS),
+    ]
+
+
+# Address space for a run under a memory limit: a typical run needs less
+# than 4 MB of it; an item of BIG_MEMORY_ITEM bytes does not fit.
+MEMORY_LIMIT = 24 * 1024 * 1024
+BIG_MEMORY_ITEM = 32 * 1024 * 1024
+
+
+def memory_checks(base):
+    big = b"x" * BIG_MEMORY_ITEM
+    limited = dict(memory=MEMORY_LIMIT, max_seconds=BIG_ITEM_SECONDS)
+    fifty = b"".join(b"x%d\r\n" % i for i in range(50 - 10))
+    heading_and_rows = b"".join(b"row%d\r\n" % i for i in range(1001 - 3))
+    return [
+        # The limit leaves room for an ordinary run.
+        Check("typical run under the memory limit", base.files(), base.args,
+              expected={b"work.txt": base.result}, **limited),
+        Check("work-file item beyond the memory limit", base.files(work=base.work + big),
+              base.args, kind="file error", detail="work.txt", **limited),
+        Check("table item beyond the memory limit", base.files(table=base.table + big),
+              base.args, kind="file error", detail="tol.txt", **limited),
+        # 10 items of the case, 40 more, then the 51st, which would not fit.
+        Check("51st work-file item beyond the memory limit",
+              base.files(work=base.work + fifty + big), base.args, kind="out of range",
+              detail="work file", **limited),
+        Check("1,002nd table item beyond the memory limit",
+              base.files(table=base.table + heading_and_rows + big), base.args,
+              kind="out of range", detail="tolerance table", **limited),
+    ]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", required=True, help="the diadim executable")
     parser.add_argument("--cases", required=True, help="the folder of the end-to-end cases")
     parser.add_argument("--only", help="run only the checks whose name contains this text")
+    parser.add_argument("--no-memory-limit", action="store_true",
+                        help="leave out the checks under a memory limit (sanitizer builds)")
     args = parser.parse_args()
 
     base = Base(args.cases)
-    checks = fault_checks(base) + overflow_checks(base) + big_item_checks(base)
+    checks = (fault_checks(base) + overflow_checks(base) + big_item_checks(base) +
+              long_number_checks(base))
+    if not args.no_memory_limit:
+        checks += memory_checks(base)
     if args.only:
         checks = [check for check in checks if args.only in check.name]
     runner = Runner(os.path.abspath(args.binary))
