@@ -2,7 +2,9 @@
 # Builds the Windows executable diadim.exe with MinGW-w64 and runs every
 # end-to-end case against it under Wine with code page 932: the common cases
 # (the same expected bytes as on Linux) and the Windows-only ones; then runs
-# it the way a GUI host does, under Xvfb (tests/windows/run_host_tests.py).
+# it the way a GUI host does, under Xvfb (tests/windows/run_host_tests.py);
+# then runs 2,000 generated runs through both builds and compares them
+# (tests/crossbuild/compare.py).
 #
 # Installs the tools first when they are missing (scripts/setup-windows-tools.sh).
 # Outside CI, a machine where they are missing and cannot be installed
@@ -55,3 +57,15 @@ timeout -k 30 300 python3 tests/windows/run_host_tests.py --binary "$exe" \
   --host build/windows/tests/windows/diadim_host.exe --display "${DIADIM_TEST_DISPLAY:-:91}" \
   --screenshots build/windows/screenshots
 echo "Host simulation: $(($(date +%s) - start)) s"
+
+# Generated runs through the Linux release build and through diadim.exe:
+# the same bytes, exit status and kind of error from both, nothing left
+# behind. CROSSBUILD_RUNS and CROSSBUILD_SEED run more or other runs by hand.
+cmake --preset release >/dev/null
+cmake --build --preset release --target diadim
+cmake --build --preset windows --target run_list
+start=$(date +%s)
+timeout 1200 python3 tests/crossbuild/compare.py --linux build/release/diadim --windows "$exe" \
+  --driver build/windows/tests/crossbuild/run_list.exe \
+  ${CROSSBUILD_RUNS:+--runs "$CROSSBUILD_RUNS"} ${CROSSBUILD_SEED:+--seed "$CROSSBUILD_SEED"}
+echo "Cross-build comparison: $(($(date +%s) - start)) s"
