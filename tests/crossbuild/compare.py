@@ -148,7 +148,10 @@ def run_windows(runner, exe, driver, runs, root):
                 statuses[runs[int(position)].index] = int(result) if result.isdigit() else result
     if done.returncode != 0 or len(statuses) != len(runs):
         print(f"crossbuild: run_list.exe ended with {done.returncode} after {len(statuses)} of "
-              f"{len(runs)} runs: {done.stderr.decode(errors='replace')}", file=sys.stderr)
+              f"{len(runs)} runs", file=sys.stderr)
+    # Its notes: starts that failed and were tried again.
+    if done.stderr:
+        print(done.stderr.decode(errors="replace").rstrip(), file=sys.stderr)
     outcomes = {}
     for run in runs:
         base = os.path.join(root, str(run.index))

@@ -13,8 +13,10 @@
 //
 // RESULTS gets one line per run as it ends, "<index> <exit code>", or
 // "<index> timeout" for a run that did not end within the time limit and was
-// stopped, or "<index> start-failed <system error>". The file is flushed
-// after every line, so what ran is known even if this program is stopped.
+// stopped, or "<index> start-failed <system error>" for one that could not be
+// started in five attempts (each failed attempt is noted on standard error).
+// The file is flushed after every line, so what ran is known even if this
+// program is stopped.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr DWORD kRunTimeLimitMs = 30000;
+constexpr int kStartAttempts = 5;
 
 bool ReadWhole(const char* path, std::string& content) {
   std::FILE* file = std::fopen(path, "rb");
@@ -44,32 +47,49 @@ HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition)
                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Starts one run. Returns 0 with `process` filled in, or the system error.
+DWORD Start(const std::string& program, const std::string& directory,
+            const std::string& argumentText, const std::string& errorPath,
+            PROCESS_INFORMATION& process) {
+  const HANDLE none = InheritableFile("NUL", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+  const HANDLE error = InheritableFile(errorPath, GENERIC_WRITE, CREATE_ALWAYS);
+  DWORD code = 0;
+  if (none == INVALID_HANDLE_VALUE || error == INVALID_HANDLE_VALUE) {
+    code = ::GetLastError();
+  } else {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = none;
+    startup.hStdOutput = none;
+    startup.hStdError = error;
+    // CreateProcessA may write into the command line, so it gets a copy.
+    std::string commandLine = "\"" + program + "\" " + argumentText;
+    if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                          directory.c_str(), &startup, &process)) {
+      code = ::GetLastError();
+    }
+  }
+  if (none != INVALID_HANDLE_VALUE) ::CloseHandle(none);
+  if (error != INVALID_HANDLE_VALUE) ::CloseHandle(error);
+  return code;
+}
+
 // Starts one run and waits for it. Returns the text of its result.
 std::string RunOne(const std::string& program, const std::string& directory,
                    const std::string& argumentText, const std::string& errorPath) {
-  const HANDLE none = InheritableFile("NUL", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
-  const HANDLE error = InheritableFile(errorPath, GENERIC_WRITE, CREATE_ALWAYS);
-  if (none == INVALID_HANDLE_VALUE || error == INVALID_HANDLE_VALUE) {
-    const DWORD code = ::GetLastError();
-    if (none != INVALID_HANDLE_VALUE) ::CloseHandle(none);
-    if (error != INVALID_HANDLE_VALUE) ::CloseHandle(error);
-    return "start-failed " + std::to_string(code);
-  }
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = none;
-  startup.hStdOutput = none;
-  startup.hStdError = error;
-  // CreateProcessA may write into the command line, so it gets a copy.
-  std::string commandLine = "\"" + program + "\" " + argumentText;
+  // A start that fails has run nothing, so it is tried again: on a busy
+  // machine the emulation now and then fails to create a process.
   PROCESS_INFORMATION process{};
-  const BOOL started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        0, nullptr, directory.c_str(), &startup, &process);
-  const DWORD startCode = ::GetLastError();
-  ::CloseHandle(none);
-  ::CloseHandle(error);
-  if (!started) return "start-failed " + std::to_string(startCode);
+  DWORD code = 0;
+  for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
+    code = Start(program, directory, argumentText, errorPath, process);
+    if (code == 0) break;
+    std::fprintf(stderr, "run_list: start %d of %s failed: system error %lu\n", attempt,
+                 directory.c_str(), static_cast<unsigned long>(code));
+    ::Sleep(200 * attempt);
+  }
+  if (code != 0) return "start-failed " + std::to_string(code);
 
   std::string result;
   if (::WaitForSingleObject(process.hProcess, kRunTimeLimitMs) != WAIT_OBJECT_0) {
