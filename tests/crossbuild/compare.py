@@ -110,7 +110,9 @@ def run_linux(binary, runs, root):
     outcomes = {}
     for run in runs:
         directory = os.path.join(root, str(run.index), "linux")
-        argv = [binary] + run.args.split(b" ")
+        # An empty argument stands for a double space; no argument at all
+        # for an empty argument text.
+        argv = [binary] + (run.args.split(b" ") if run.args else [])
         try:
             done = subprocess.run(argv, cwd=directory, env=env, stdin=subprocess.DEVNULL,
                                   capture_output=True, timeout=RUN_TIMEOUT)

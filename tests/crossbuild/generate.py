@@ -15,6 +15,7 @@ the Windows path limit.
 """
 
 import random
+import re
 from decimal import Decimal
 from dataclasses import dataclass, field
 
@@ -60,11 +61,16 @@ def decimal_text(value, places):
     return text
 
 
+PLAIN_DECIMAL = re.compile(r"-?[0-9]+(\.[0-9]+)?")
+
+
 def spell(rng, text):
     """Another spelling of the plain decimal `text` with the same value:
     a plus sign, an exponent, a leading or trailing point, padding zeros."""
     choice = rng.random()
-    if choice < 0.55 or "e" in text.lower():
+    # Only plain decimals are spelled otherwise: a text that is meant not
+    # to be a number stays as it is.
+    if choice < 0.55 or not PLAIN_DECIMAL.fullmatch(text):
         return text
     negative = text.startswith("-")
     digits = text.lstrip("-")
@@ -184,17 +190,22 @@ def file_of_items(rng, items, allow_commas=True):
     for i, item in enumerate(items):
         raw = item_bytes(rng, item)
         out.append(raw)
+        end = rng.choice(ends)
+        if raw == b"" and out[-2:-1] == [b"\r"] and end.startswith(b"\n"):
+            # A CR and then an LF are one line end: the empty item between
+            # them would be lost.
+            end = b"\r"
         if i == len(items) - 1:
             # The last line end adds no item: an empty last item needs it.
             if item == b"" or rng.random() < 0.85:
-                out.append(rng.choice(ends))
+                out.append(end)
             break
         # A comma ends an item too, unless the next item is empty (a comma
         # then a line end is one item, not two).
         if allow_commas and items[i + 1] != b"" and b'"' not in raw and rng.random() < 0.15:
             out.append(b",")
         else:
-            out.append(rng.choice(ends))
+            out.append(end)
     return b"".join(out)
 
 
@@ -531,6 +542,7 @@ def valid_plan(rng):
 def argument_text(parameters):
     text = b" ".join(parameters)
     assert not text.startswith((b" ", b"\t")) and b"\0" not in text, text
+    assert text or parameters == [b""]
     assert text.decode("cp932").encode("cp932") == text, text
     return text
 
@@ -606,7 +618,10 @@ def fault_negative_decimals(rng, plan):
 
 def fault_work_file_missing(rng, plan):
     choice = rng.random()
-    if choice < 0.4:
+    if choice < 0.05:
+        # No argument at all: the work file's name is empty.
+        plan.parameters = [b""]
+    elif choice < 0.4:
         del plan.files[plan.work_name]
     elif choice < 0.7:
         plan.files[plan.work_name] = DIRECTORY
