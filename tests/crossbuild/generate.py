@@ -439,6 +439,17 @@ def arrow_angle(rng):
     return rng.choice(["1e6", "123456.789", "1e15", "-3e10", "1e22", "5e307"])
 
 
+# Angles of the 0.001-degree grid at which the C library's sine or cosine
+# is one bit off the correctly rounded value and the difference reaches the
+# 15 digits of a stroke of unit length (9.682: 0.16817970053629 against
+# 0.168179700536291).
+LAST_BIT_ANGLES = [
+    "9.682", "10.103", "13.178", "24.812", "27.802", "30.74", "37.773", "38.726", "40.069", "49.878",
+    "51.409", "53.824", "55.286", "59.865", "64.418", "65.598", "66.444", "68.823", "76.577", "78.637",
+    "81.724",
+]
+
+
 def decimals_text(rng):
     return rng.choice(["0", "1", "2", "2", "3", "4", "6", "2.5", "3.5", "1.4", "-0.5", "0.4", "15", "20"])
 
@@ -496,7 +507,10 @@ def valid_plan(rng):
     p[9] = spell(r, arrow_angle(r)).encode()
     if d.bare_arrowheads:
         p[8] = spell(r, "1").encode()
-        p[9] = spell(r, decimal_text(r.randint(0, 90000) / 1000, 3)).encode()
+        angle = decimal_text(r.randint(0, 90000) / 1000, 3)
+        if r.random() < 0.4:
+            angle = r.choice(LAST_BIT_ANGLES)
+        p[9] = spell(r, angle).encode()
     p[10] = decimals_text(r).encode()
     p[11] = symbol(r)
     p[12] = spell(r, size(r, 0, 10)).encode()
