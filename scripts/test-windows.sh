@@ -65,7 +65,8 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target diadim
 cmake --build --preset windows --target run_list
 start=$(date +%s)
-timeout 1200 python3 tests/crossbuild/compare.py --linux build/release/diadim --windows "$exe" \
+timeout -k 30 $((600 + ${CROSSBUILD_RUNS:-2000} / 4)) \
+  python3 tests/crossbuild/compare.py --linux build/release/diadim --windows "$exe" \
   --driver build/windows/tests/crossbuild/run_list.exe \
   ${CROSSBUILD_RUNS:+--runs "$CROSSBUILD_RUNS"} ${CROSSBUILD_SEED:+--seed "$CROSSBUILD_SEED"}
 echo "Cross-build comparison: $(($(date +%s) - start)) s"

@@ -135,12 +135,16 @@ def run_windows(runner, exe, driver, runs, root):
     results_path = os.path.join(root, "runs.results")
     with open(list_path, "wb") as f:
         f.write(b"".join(entry + b"\0" for entry in entries))
-    # Generous: a run takes some 15 ms under Wine, and every one of them
-    # has its own limit inside the driver.
-    limit = 120 + 2 * len(runs)
-    done = runner.wine(run_cases.windows_path(driver), run_cases.windows_path(exe),
-                       run_cases.windows_path(list_path), run_cases.windows_path(results_path),
-                       timeout=limit)
+    # Generous: a run takes 15 to 80 ms under Wine, by the load of the
+    # machine, and each has its own limit inside the driver as well.
+    limit = 60 + len(runs) // 5
+    try:
+        done = runner.wine(run_cases.windows_path(driver), run_cases.windows_path(exe),
+                           run_cases.windows_path(list_path), run_cases.windows_path(results_path),
+                           timeout=limit)
+    except subprocess.TimeoutExpired:
+        # The runs that ended are compared; the others fail as not run.
+        done = subprocess.CompletedProcess([], f"a time-out after {limit} s", b"", b"")
     statuses = {}
     if os.path.exists(results_path):
         with open(results_path) as f:
