@@ -132,19 +132,30 @@ def not_a_number(rng):
 # and the texts that mean "no symbol".
 SYMBOLS = [
     "φ", "φ", "φ", "Φ", "D", "NN", "N", "n", "Ø", "ｶﾞ", "ﾊﾟ", "ｱ", "ﾞ", "ｳﾞ", "ﾟ", "~", "\\", "表",
-    "ソ", "ＡＢ", "Ａ", "#", "\"", "%", "(φ)", "∅", "㎜", "①", "ｰ", "･", "―", "－", "～", "¥",
+    "ソ", "ＡＢ", "Ａ", "#", "\"", "%", "(φ)", "∅", "㎜", "①", "ｰ", "･", "―", "－", "～", "¥", "'",
+    "-", "|", "`", "^", "_", "{", "a'b", "ﾞﾟ", "ﾜﾞ", "ｦﾞ", "ﾊﾟﾟ", "\ue000", "ⅰ", "￢", "∵",
 ]
+
+
+def carried_by_windows(text):
+    """Whether Windows hands the code page 932 bytes of `text` to a program
+    unchanged. It carries a command line as Unicode: every character must
+    come back to the same bytes, and a character that code page 932 has
+    twice comes back in the form that Windows writes, which for the NEC
+    selection of IBM extensions (lead bytes 0xED and 0xEE) is the IBM
+    extension (lead bytes 0xFA to 0xFC), not the form these bytes have."""
+    try:
+        raw = cp932(text)
+    except UnicodeEncodeError:
+        return False
+    return raw.decode("cp932") == text and not any(cp932(c)[0] in (0xED, 0xEE) for c in text)
 
 
 def symbol(rng):
     while True:
         text = rng.choice(SYMBOLS)
-        try:
-            raw = cp932(text)
-        except UnicodeEncodeError:
-            continue
-        if raw.decode("cp932") == text:
-            return raw
+        if carried_by_windows(text):
+            return cp932(text)
 
 
 def short_ascii(rng, low=1, high=4, alphabet="0123456789abcdefXYZ.-+_#"):
@@ -162,7 +173,8 @@ def deviation(rng):
 
 # Bytes that are no code page 932 character of their own or are lead bytes
 # without a trail: they may stand in files, where every byte passes through.
-ODD_BYTES = [b"\x80", b"\xa0", b"\xfd", b"\xfe", b"\xff", b"\x81", b"\x9f", b"\xe0\x20", b"\x00"]
+ODD_BYTES = [b"\x80", b"\xa0", b"\xfd", b"\xfe", b"\xff", b"\x81", b"\x9f", b"\xe0\x20", b"\x00",
+             b"\x81\x7f", b"\xfc\xfd", b"\xf0\x40", b"\xee\xfa", b"\x87\x90"]
 
 
 def odd_text(rng):
@@ -557,7 +569,7 @@ def argument_text(parameters):
     text = b" ".join(parameters)
     assert not text.startswith((b" ", b"\t")) and b"\0" not in text, text
     assert text or parameters == [b""]
-    assert text.decode("cp932").encode("cp932") == text, text
+    assert carried_by_windows(text.decode("cp932")), text
     return text
 
 
