@@ -70,9 +70,12 @@ class Outcome:
 
 
 def lay_out(directory, files, disk_name):
+    """Makes the files of a run ("/" between the names of a path) below
+    `directory`, each name on disk as `disk_name` gives it."""
     os.makedirs(directory)
     for name, content in files.items():
-        path = os.path.join(os.fsencode(directory), disk_name(name))
+        path = os.path.join(os.fsencode(directory), *(disk_name(part) for part in name.split(b"/")))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         if content is generate.DIRECTORY:
             os.mkdir(path)
         else:
@@ -97,8 +100,14 @@ def snapshot(directory, case_name):
 
 
 def expected_files(run):
-    return {name: DIRECTORY_MARK if content is generate.DIRECTORY else content
-            for name, content in run.files.items()}
+    """The run's files as `snapshot` finds them before the run."""
+    found = {}
+    for name, content in run.files.items():
+        parts = name.split(b"/")
+        for depth in range(1, len(parts)):
+            found[b"/".join(parts[:depth])] = DIRECTORY_MARK
+        found[name] = DIRECTORY_MARK if content is generate.DIRECTORY else content
+    return found
 
 
 def run_linux(binary, runs, root):

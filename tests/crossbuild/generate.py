@@ -483,6 +483,14 @@ def valid_plan(rng):
     table_name = name_without_blank(r, TABLE_NAMES)
     while table_name == work_name:
         table_name = name_without_blank(r, TABLE_NAMES)
+    # A file in a folder below the current one ("/" is a separator on both
+    # systems; "\\" only on Windows).
+    # (Not before a D, U or 1: "/D", "/U" and "/1" are switches wherever
+    # they stand.)
+    if r.random() < 0.05 and not work_name.startswith((b"D", b"U", b"1")):
+        work_name = r.choice([b"sub/", cp932("図面/"), cp932("表示/")]) + work_name
+    if r.random() < 0.05:
+        table_name = r.choice([b"tables/", cp932("公差/")]) + table_name
 
     way = r.choice(["none", "explicit", "explicit", "table", "table", "table"])
     key_present_in_table = "two"
