@@ -5,8 +5,8 @@
 #pragma once
 
 #include "input/drawing_context.h"
+#include "input/run_parameters.h"
 #include "output/records.h"
-#include "run/run_parameters.h"
 
 namespace diadim {
 

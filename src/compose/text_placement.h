@@ -6,8 +6,8 @@
 #include "compose/dimension_text.h"
 #include "compose/tolerance.h"
 #include "input/drawing_context.h"
+#include "input/run_parameters.h"
 #include "output/records.h"
-#include "run/run_parameters.h"
 
 namespace diadim {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "input/drawing_context.h"
-#include "run/run_parameters.h"
+#include "input/run_parameters.h"
 
 namespace diadim {
 

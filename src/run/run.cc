@@ -16,10 +16,10 @@
 #include "compose/tolerance.h"
 #include "input/drawing_context.h"
 #include "input/items.h"
+#include "input/run_parameters.h"
 #include "output/records.h"
 #include "platform/platform.h"
 #include "run/path.h"
-#include "run/run_parameters.h"
 
 #ifndef DIADIM_VERSION
 #define DIADIM_VERSION "0"
