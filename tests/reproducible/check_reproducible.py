@@ -14,6 +14,7 @@ Only the needed targets are built, two jobs at a time.
 import argparse
 import filecmp
 import hashlib
+import os
 import shutil
 import subprocess
 import sys
@@ -32,7 +33,7 @@ def source_files(source):
         listed = subprocess.run(
             ["git", "-C", str(source), "ls-files", "-z", "--cached", "--others",
              "--exclude-standard"], check=True, capture_output=True).stdout
-        return [Path(name) for name in listed.decode().split("\0") if name]
+        return [Path(os.fsdecode(name)) for name in listed.split(b"\0") if name]
     except (OSError, subprocess.CalledProcessError):
         return [p.relative_to(source) for p in source.rglob("*")
                 if p.is_file() and p.relative_to(source).parts[0] not in ("build", ".git")]
