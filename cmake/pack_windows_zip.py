@@ -4,7 +4,7 @@
 The zip holds, in one folder named for the version:
     diadim.exe
     README.md, README.ja.md, CHANGELOG.md and the pages in docs/
-    every picture that these pages show, at the same relative path
+    every picture that these pages show or link to, at the same relative path
     examples/ and tables/*.tbl, byte for byte (code page 932, CR LF)
 
 Two builds of one commit give the same bytes: the entries come in a fixed
@@ -27,14 +27,20 @@ ENTRY_TIME = (1980, 1, 1, 0, 0, 0)
 FILE_MODE = 0o100644
 PAGES = ["README.md", "README.ja.md", "CHANGELOG.md"]
 
-# ![alt](path "title") in Markdown and <img src="path"> in HTML.
+# ![alt](path "title") in Markdown and <img src="path"> in HTML; and a link
+# [text](path) or <a href="path"> whose target is a picture.
 MARKDOWN_IMAGE = re.compile(r"!\[[^\]]*\]\(\s*<?([^)\s>]+)>?(?:\s+\"[^\"]*\")?\s*\)")
 HTML_IMAGE = re.compile(r"<img\b[^>]*?\bsrc\s*=\s*[\"']([^\"']+)[\"']", re.IGNORECASE)
+MARKDOWN_LINK = re.compile(r"\]\(\s*<?([^)\s>]+)")
+HTML_LINK = re.compile(r"<a\b[^>]*?\bhref\s*=\s*[\"']([^\"']+)[\"']", re.IGNORECASE)
+PICTURE_SUFFIXES = (".svg", ".png", ".jpg", ".jpeg", ".gif", ".webp")
 
 
 def pictures_shown(page_text):
-    """The local picture paths a page shows, as written in it."""
+    """The local picture paths a page shows or links to, as written in it."""
     found = MARKDOWN_IMAGE.findall(page_text) + HTML_IMAGE.findall(page_text)
+    found += [link for link in MARKDOWN_LINK.findall(page_text) + HTML_LINK.findall(page_text)
+              if link.split("#")[0].split("?")[0].lower().endswith(PICTURE_SUFFIXES)]
     return [p for p in found if not re.match(r"^[a-z][a-z0-9+.-]*:", p, re.IGNORECASE)]
 
 

@@ -2,7 +2,7 @@
 """Checks the Windows zip: what it holds, the pictures its pages show, SHA256SUMS.
 
 Reads the pages from the zip itself (README.md, README.ja.md, any page in
-docs/) and fails for every picture one of them shows that the zip lacks,
+docs/) and fails for every picture one of them shows (or links to) that the zip lacks,
 so a page never shows a broken picture once unpacked. Also checks that the
 zip holds diadim.exe, the changelog, the examples and every table of
 tables/, byte for byte, and that SHA256SUMS beside it gives the checksums of
@@ -21,6 +21,9 @@ from pathlib import Path
 
 IMAGE_LINK = re.compile(r"!\[[^\]]*\]\(\s*<?([^)\s>]+)")
 IMAGE_TAG = re.compile(r"<img\s[^>]*src=[\"']([^\"']+)[\"']", re.IGNORECASE)
+# A link to a picture: opened from the unpacked zip, it must be there too.
+PICTURE_LINK = re.compile(r"(?:\]\(|href=[\"'])([^)\"'\s]+\.(?:svg|png|jpe?g|gif|webp))[)\"'#?]",
+                          re.IGNORECASE)
 
 
 def main():
@@ -54,10 +57,12 @@ def main():
         shown = 0
         for page in sorted(pages):
             text = archive.read(members[page]).decode("utf-8")
-            for link in IMAGE_LINK.findall(text) + IMAGE_TAG.findall(text):
+            for link in sorted(set(IMAGE_LINK.findall(text) + IMAGE_TAG.findall(text)
+                                   + PICTURE_LINK.findall(text))):
                 if re.match(r"^[a-z][a-z0-9+.-]*:", link, re.IGNORECASE):
                     continue  # a picture on the web
-                picture = posixpath.normpath(posixpath.join(posixpath.dirname(page), link))
+                target = link.split("#")[0].split("?")[0]
+                picture = posixpath.normpath(posixpath.join(posixpath.dirname(page), target))
                 shown += 1
                 if picture not in members:
                     problems.append(f"{page} shows {link}, which the zip lacks")
