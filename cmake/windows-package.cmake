@@ -1,30 +1,30 @@
-# The Windows package: one zip with diadim.exe, the README, the example
-# files and the ISO 286 tables, in a folder named for the version.
+# The Windows package: one zip with diadim.exe, both READMEs, the changelog,
+# the pages in docs/ and every picture they show, the example files and the
+# ISO 286 tables, in a folder named for the version; SHA256SUMS beside it
+# holds the checksums of the zip and of diadim.exe.
 #
 #   cmake --build --preset windows --target package
 #   -> build/windows/diadim-<version>-windows.zip
+#   -> build/windows/SHA256SUMS          (cd build/windows && sha256sum -c SHA256SUMS)
+#
+# cmake/pack_windows_zip.py writes the zip with a fixed order, time and mode
+# for every entry, so two builds of one commit give the same bytes. The
+# examples and tables are copied byte for byte: they are code page 932 with
+# CR LF, as the host writes its files.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(DIADIM_PACKAGE_NAME diadim-${PROJECT_VERSION}-windows)
-set(DIADIM_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package/${DIADIM_PACKAGE_NAME})
 set(DIADIM_PACKAGE_ZIP ${CMAKE_BINARY_DIR}/${DIADIM_PACKAGE_NAME}.zip)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
-file(GLOB_RECURSE DIADIM_EXAMPLE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*)
-file(GLOB DIADIM_TABLE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tables/*.tbl)
+set(DIADIM_PACKAGE_SUMS ${CMAKE_BINARY_DIR}/SHA256SUMS)
+file(GLOB_RECURSE DIADIM_PACKAGE_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/README*.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/docs/*
+  ${PROJECT_SOURCE_DIR}/examples/* ${PROJECT_SOURCE_DIR}/tables/*.tbl)
 
-# The examples and tables are copied byte for byte: they are code page 932 with CR LF,
-# as the host writes its files.
 add_custom_command(
-  OUTPUT ${DIADIM_PACKAGE_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${DIADIM_PACKAGE_DIR} ${DIADIM_PACKAGE_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${DIADIM_PACKAGE_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:diadim> ${PROJECT_SOURCE_DIR}/README.md
-          ${DIADIM_PACKAGE_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/examples
-          ${DIADIM_PACKAGE_DIR}/examples
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${DIADIM_PACKAGE_DIR}/tables
-  COMMAND ${CMAKE_COMMAND} -E copy ${DIADIM_TABLE_FILES} ${DIADIM_PACKAGE_DIR}/tables
-  COMMAND ${CMAKE_COMMAND} -E tar cf ${DIADIM_PACKAGE_ZIP} --format=zip ${DIADIM_PACKAGE_NAME}
-  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/package
-  DEPENDS diadim ${PROJECT_SOURCE_DIR}/README.md ${DIADIM_EXAMPLE_FILES} ${DIADIM_TABLE_FILES}
-  COMMENT "Packing ${DIADIM_PACKAGE_NAME}.zip"
+  OUTPUT ${DIADIM_PACKAGE_ZIP} ${DIADIM_PACKAGE_SUMS}
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/pack_windows_zip.py
+          --source ${PROJECT_SOURCE_DIR} --exe $<TARGET_FILE:diadim> --root ${DIADIM_PACKAGE_NAME}
+          --output ${DIADIM_PACKAGE_ZIP}
+  DEPENDS diadim ${PROJECT_SOURCE_DIR}/cmake/pack_windows_zip.py ${DIADIM_PACKAGE_SOURCES}
+  COMMENT "Packing ${DIADIM_PACKAGE_NAME}.zip and SHA256SUMS"
   VERBATIM)
-add_custom_target(package DEPENDS ${DIADIM_PACKAGE_ZIP})
+add_custom_target(package DEPENDS ${DIADIM_PACKAGE_ZIP} ${DIADIM_PACKAGE_SUMS})

@@ -1,13 +1,14 @@
 #!/bin/sh
-# Builds the release executable and runs it on the bundled example: a work
-# file as the host writes it and a tolerance table. Prints the work file
-# before and after the run (code page 932 shown as UTF-8).
+# Builds the release executable (the diadim target only, no test) and runs
+# it on the bundled example: a work file as the host writes it and a
+# tolerance table. Prints the work file before and after the run (code
+# page 932 shown as UTF-8).
 set -eu
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release
+cmake --build --preset release --target diadim
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -4,7 +4,8 @@
 # (the same expected bytes as on Linux) and the Windows-only ones; then runs
 # it the way a GUI host does, under Xvfb (tests/windows/run_host_tests.py);
 # then runs 2,000 generated runs through both builds and compares them
-# (tests/crossbuild/compare.py).
+# (tests/crossbuild/compare.py). Checks the zip's contents, and that two
+# builds of the source in two folders give the same bytes.
 #
 # Installs the tools first when they are missing (scripts/setup-windows-tools.sh).
 # Outside CI, a machine where they are missing and cannot be installed
@@ -23,9 +24,18 @@ fi
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows
-# The zip of diadim.exe, the README and the examples.
+# The zip of diadim.exe, the READMEs with their pictures, the changelog,
+# the examples and the tables, and SHA256SUMS beside it.
 cmake --build --preset windows --target package
 exe=build/windows/diadim.exe
+version=$(sed -n 's/^project(diadim VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+python3 tests/package/check_zip.py --zip "build/windows/diadim-$version-windows.zip" --source .
+
+# The same commit built in two other folders, one after the other, gives
+# the same diadim.exe, zip, SHA256SUMS and Linux release diadim.
+start=$(date +%s)
+python3 tests/reproducible/check_reproducible.py
+echo "Reproducible builds: $(($(date +%s) - start)) s"
 
 # One file and nothing beside it: the executable may import system DLLs
 # only, never a runtime DLL of the compiler.

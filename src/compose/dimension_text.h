@@ -6,7 +6,7 @@
 #include <string>
 
 #include "input/drawing_context.h"
-#include "run/run_parameters.h"
+#include "input/run_parameters.h"
 
 namespace diadim {
 

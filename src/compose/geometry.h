@@ -4,9 +4,9 @@
 // arrowhead strokes (inside, or outside with a tail for a small diameter).
 #pragma once
 
+#include "compose/record.h"
 #include "input/drawing_context.h"
-#include "output/records.h"
-#include "run/run_parameters.h"
+#include "input/run_parameters.h"
 
 namespace diadim {
 

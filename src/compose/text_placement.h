@@ -4,10 +4,10 @@
 #pragma once
 
 #include "compose/dimension_text.h"
+#include "compose/record.h"
 #include "compose/tolerance.h"
 #include "input/drawing_context.h"
-#include "output/records.h"
-#include "run/run_parameters.h"
+#include "input/run_parameters.h"
 
 namespace diadim {
 

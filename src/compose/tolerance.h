@@ -14,7 +14,7 @@
 
 #include "input/drawing_context.h"
 #include "input/items.h"
-#include "run/run_parameters.h"
+#include "input/run_parameters.h"
 
 namespace diadim {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "input/items.h"
-#include "run/run_parameters.h"
+#include "input/run_parameters.h"
 
 namespace diadim {
 

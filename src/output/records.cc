@@ -1,7 +1,6 @@
 #include "output/records.h"
 
 #include "base/error.h"
-#include "base/number.h"
 #include "platform/platform.h"
 
 namespace diadim {
@@ -23,22 +22,9 @@ void RequireOneLine(const OutputRecords& records) {
 
 }  // namespace
 
-Record LineRecord(std::string_view name, double startX, double startY, double endX, double endY) {
-  return FormatNumber(startX, name) + ' ' + FormatNumber(startY, name) + ' ' +
-         FormatNumber(endX, name) + ' ' + FormatNumber(endY, name);
-}
-
-Record TextRecord(std::string_view name, std::string_view keyword, double x, double y,
-                  double directionY, std::string_view textField) {
-  Record record(keyword);
-  record += ' ' + FormatNumber(x, name) + ' ' + FormatNumber(y, name) + " 0 " +
-            FormatNumber(directionY, name) + ' ';
-  record += textField;
-  return record;
-}
-
 OutputRecords AssembleOutputRecords(const DrawingContext& context, const RunParameters& parameters,
-                                    const DrawingRecords& drawing) {
+                                    const DimensionGeometry& geometry,
+                                    const TextPlacement& placement) {
   const bool tolerance = RequestsTolerance(parameters.toleranceKey);
   OutputRecords records;
   records.push_back("lg" + std::to_string(context.layerGroup));
@@ -46,23 +32,23 @@ OutputRecords AssembleOutputRecords(const DrawingContext& context, const RunPara
   if (tolerance) records.push_back("cn" + parameters.toleranceTextKind);
   records.push_back("lt1");
   records.push_back("lc" + parameters.lineColor);
-  records.push_back(drawing.extensionLine1);
-  records.push_back(drawing.extensionLine2);
-  records.push_back(drawing.arrowStroke1);
-  records.push_back(drawing.arrowStroke2);
-  records.push_back(drawing.arrowStroke3);
-  records.push_back(drawing.arrowStroke4);
-  records.push_back(drawing.arrowTailLine);
-  records.push_back(drawing.textRunLine);
+  records.push_back(geometry.extensionLine1);
+  records.push_back(geometry.extensionLine2);
+  records.push_back(geometry.arrowStroke1);
+  records.push_back(geometry.arrowStroke2);
+  records.push_back(geometry.arrowStroke3);
+  records.push_back(geometry.arrowStroke4);
+  records.push_back(geometry.arrowTailLine);
+  records.push_back(geometry.textRunLine);
   if (tolerance) {
-    records.push_back(drawing.upperDeviationRecord);
-    records.push_back(drawing.lowerDeviationRecord);
+    records.push_back(placement.upperDeviationRecord);
+    records.push_back(placement.lowerDeviationRecord);
   }
   records.push_back("cn" + parameters.valueTextKind);
-  if (tolerance) records.push_back(drawing.classLabelRecord);
+  if (tolerance) records.push_back(placement.classLabelRecord);
   records.push_back("msg");
-  records.push_back(drawing.dimensionLine);
-  records.push_back(drawing.valueTextRecord);
+  records.push_back(geometry.dimensionLine);
+  records.push_back(placement.valueTextRecord);
   RequireOneLine(records);
   return records;
 }

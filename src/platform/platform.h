@@ -66,11 +66,4 @@ void PrintForUser(std::string_view text);
 // before this returns.
 void ReportFailure(ErrorKind kind, std::string_view report);
 
-// Sine and cosine of an angle in radians, as the Linux build's C library
-// gives them: the C library's own on POSIX systems; on Windows, whose C
-// runtime is far off near multiples of pi/2, the correctly rounded ones,
-// which agree with it but for rare last-bit differences.
-double Sine(double radians);
-double Cosine(double radians);
-
 }  // namespace diadim::platform

@@ -16,10 +16,10 @@
 #include "compose/tolerance.h"
 #include "input/drawing_context.h"
 #include "input/items.h"
+#include "input/run_parameters.h"
 #include "output/records.h"
 #include "platform/platform.h"
 #include "run/path.h"
-#include "run/run_parameters.h"
 
 #ifndef DIADIM_VERSION
 #define DIADIM_VERSION "0"
@@ -96,22 +96,7 @@ void Run(std::string_view argumentText) {
   context.p4.y = geometry.y4;
   const TextPlacement placement = PlaceTexts(context, parameters, geometry.y4, text, tolerance);
 
-  DrawingRecords drawing;
-  drawing.extensionLine1 = geometry.extensionLine1;
-  drawing.extensionLine2 = geometry.extensionLine2;
-  drawing.arrowStroke1 = geometry.arrowStroke1;
-  drawing.arrowStroke2 = geometry.arrowStroke2;
-  drawing.arrowStroke3 = geometry.arrowStroke3;
-  drawing.arrowStroke4 = geometry.arrowStroke4;
-  drawing.arrowTailLine = geometry.arrowTailLine;
-  drawing.textRunLine = geometry.textRunLine;
-  drawing.dimensionLine = geometry.dimensionLine;
-  drawing.upperDeviationRecord = placement.upperDeviationRecord;
-  drawing.lowerDeviationRecord = placement.lowerDeviationRecord;
-  drawing.classLabelRecord = placement.classLabelRecord;
-  drawing.valueTextRecord = placement.valueTextRecord;
-
-  WriteWorkFile(workFilePath, AssembleOutputRecords(context, parameters, drawing));
+  WriteWorkFile(workFilePath, AssembleOutputRecords(context, parameters, geometry, placement));
 }
 
 int RunProcess(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "run/run_parameters.h"
+#include "input/run_parameters.h"
 
 #include <gtest/gtest.h>
 
