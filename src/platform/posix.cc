@@ -21,6 +21,55 @@ std::string SystemReason() { return std::strerror(errno); }
   throw Error(ErrorKind::kFileError, what + " " + Quoted(path) + ": " + SystemReason());
 }
 
+// What a file that is not a plain file on a disk is, in words.
+const char* NotAFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory, not a file";
+  if (S_ISFIFO(mode)) return "a pipe, not a file on a disk";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file on a disk";
+  return "not a file on a disk";
+}
+
+[[noreturn]] void RefuseNotAFile(const std::string& path, mode_t mode) {
+  throw Error(ErrorKind::kFileError, "cannot open " + Quoted(path) + ": " + NotAFile(mode));
+}
+
+// Closes `fd` and fails with the reason of the call that failed before.
+[[noreturn]] void CloseAndFail(int fd, const std::string& path) {
+  const int reason = errno;
+  ::close(fd);
+  errno = reason;
+  FailFile("cannot open", path);
+}
+
+// Opens `path` for reading, refusing at once what is not a plain file: a
+// read from a terminal or a FIFO would wait for ever, and one from a
+// device such as /dev/zero would never end. O_NONBLOCK keeps the open
+// itself from waiting (a FIFO without a writer); the type is then checked
+// on what was opened, not on a name that may change in between.
+int OpenForReading(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat status;
+  if (fd < 0) {
+    // A terminal that is not this process's own is refused by the open
+    // itself; the report says what it is.
+    const int reason = errno;
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+      RefuseNotAFile(path, status.st_mode);
+    }
+    errno = reason;
+    FailFile("cannot open", path);
+  }
+  if (::fstat(fd, &status) != 0) CloseAndFail(fd, path);
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    RefuseNotAFile(path, status.st_mode);
+  }
+  // A plain file is read as usual from here on.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) CloseAndFail(fd, path);
+  return fd;
+}
+
 bool WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
     const ssize_t written = ::write(fd, content.data(), content.size());
@@ -58,10 +107,7 @@ std::string CurrentDirectory() {
   return buffer;
 }
 
-InputFile::InputFile(const std::string& path)
-    : path_(path), handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-  if (handle_ < 0) FailFile("cannot open", path);
-}
+InputFile::InputFile(const std::string& path) : path_(path), handle_(OpenForReading(path)) {}
 
 InputFile::~InputFile() { ::close(static_cast<int>(handle_)); }
 
@@ -89,8 +135,18 @@ void ReplaceFile(const std::string& path, std::string_view content) {
     if (ok) reason = SystemReason();
     ok = false;
   };
+  // The work file's access rights; its owner and group too where this
+  // process may give them (root may; a user may give a group of their own),
+  // else the new file keeps this user's.
   struct stat original;
-  if (::stat(path.c_str(), &original) == 0 && ::fchmod(fd, original.st_mode & 07777) != 0) fail();
+  if (::stat(path.c_str(), &original) == 0) {
+    if (::fchown(fd, original.st_uid, original.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), original.st_gid) != 0) {
+      errno = 0;
+    }
+    // After fchown, which may clear the set-user-ID and set-group-ID bits.
+    if (::fchmod(fd, original.st_mode & 07777) != 0) fail();
+  }
   // A write past a file size limit would kill the process with SIGXFSZ and
   // leave the new file behind; ignored, the write fails with EFBIG instead,
   // like one on a full disk.
