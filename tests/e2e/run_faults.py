@@ -301,6 +301,20 @@ def fault_checks(base):
     ] + long_path_checks(base)
 
 
+def folders_of_length(length, piece):
+    """Folders of names made of `piece` ("/" between them) whose path, after
+    the scratch directory's and a separator, has `length` characters."""
+    parts = []
+    room = length
+    while room > 0:
+        size = min(room, 60) if not parts else min(room - 1, 60)
+        if room - size - (1 if parts else 0) == 1:  # no room for a name after its separator
+            size -= 1
+        parts.append((piece * 60)[:size])
+        room -= size + (1 if len(parts) > 1 else 0)
+    return "/".join(parts)
+
+
 def long_path_checks(base):
     """The work file below folders, named by its path from the current
     directory, so that its full path has 300 characters; in code page 932 a
@@ -309,15 +323,7 @@ def long_path_checks(base):
     prefix = len(os.path.join(tempfile.gettempdir(), "diadim-fault-" + "x" * 8)) + 1
     checks = []
     for label, piece in (("ASCII", "abcdefghij"), ("Japanese", "寸法図面")):
-        room = 300 - prefix - len("/work.txt")
-        folders = []
-        while room > 0:
-            size = min(room - 1, 60)
-            if room - (size + 1) == 1:
-                size -= 1
-            folders.append((piece * 60)[:size])
-            room -= size + 1
-        name = ("/".join(folders) + "/work.txt").encode("cp932")
+        name = (folders_of_length(300 - prefix - len("/work.txt"), piece) + "/work.txt").encode("cp932")
         files = {name: base.work, b"tol.txt": base.table}
         args = name + base.args[len(b"work.txt"):]
         checks.append(Check(f"work file with a path of 300 characters, {label} folders", files,
@@ -326,6 +332,12 @@ def long_path_checks(base):
         checks.append(Check(f"read-only work file with a path of 300 characters, {label} folders",
                             files, args, kind="file error", detail='/work.txt": Permission denied',
                             unprivileged=True, setup=read_only(name)))
+    # The new file is named from its folder, so its path is never too long
+    # where the work file's is not: a work file "w" whose path is one byte
+    # short of the limit (4,096 bytes with the closing zero).
+    name = (folders_of_length(4095 - prefix - len("/w"), "d") + "/w").encode()
+    checks.append(Check("work file with a path of 4,095 bytes", {name: base.work, b"tol.txt": base.table},
+                        name + base.args[len(b"work.txt"):], expected={name: base.result}))
     return checks
 
 

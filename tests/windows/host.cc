@@ -16,6 +16,8 @@
 //              device name)
 //   attributes letters of the attributes that the host sets on the work
 //              file after writing it: "h" hidden, "s" system, "r" read-only
+//   dacl       access rights that the host gives the work file after
+//              writing it, in SDDL ("D:P(A;;FA;;;WD)")
 //   stderr     "none" (the default) or "pipe": a pipe for diadim's
 //              standard error, read by the host; "gone": a pipe whose
 //              reader the host closed before the start; "readonly": a file
@@ -37,12 +39,15 @@
 //              of visible top-level windows that diadim showed), box (the
 //              title and texts of the first one, "|" between them),
 //              stderr (what came through the pipe), attributes (the work
-//              file's attributes afterwards, in hexadecimal)
+//              file's attributes afterwards, in hexadecimal), dacl_before
+//              and dacl (its access rights before the start and afterwards,
+//              in SDDL)
 //   output     a file for the work file's bytes as the host reads them back
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
 // After windows.h, which it needs.
+#include <sddl.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -167,6 +172,23 @@ std::wstring ConsoleScreen() {
   return text;
 }
 
+// The access rights of `path` in SDDL; empty when they cannot be read.
+std::wstring DaclText(const std::wstring& path) {
+  DWORD size = 0;
+  ::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::string security(size, '\0');
+  wchar_t* text = nullptr;
+  if (size == 0 ||
+      !::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, security.data(), size, &size) ||
+      !::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          security.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    return L"";
+  }
+  std::wstring dacl = text;
+  ::LocalFree(text);
+  return dacl;
+}
+
 std::string OneLine(std::string text) {
   for (char& c : text) {
     if (c == '\r') c = ' ';
@@ -205,6 +227,18 @@ int Host(const std::wstring& jobPath) {
     if (c == 's') attributes |= FILE_ATTRIBUTE_SYSTEM;
     if (c == 'r') attributes |= FILE_ATTRIBUTE_READONLY;
   }
+  if (!job["dacl"].empty()) {
+    PSECURITY_DESCRIPTOR security = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            FromUtf8(job["dacl"]).c_str(), SDDL_REVISION_1, &security, nullptr) ||
+        !::SetFileSecurityW(workFile.c_str(), DACL_SECURITY_INFORMATION, security)) {
+      return 9;
+    }
+    ::LocalFree(security);
+  }
+  // As the system keeps them, which may be less than what was given (Wine
+  // keeps file permission bits).
+  const std::wstring daclBefore = DaclText(workFile);
   if (attributes != 0 && !::SetFileAttributesW(workFile.c_str(), attributes)) return 8;
 
   const int holdMs = std::atoi(job["hold"].c_str());
@@ -300,9 +334,11 @@ int Host(const std::wstring& jobPath) {
   if (hasWorkFile) ReadAll(workFile, output);
   WriteAll(FromUtf8(job["output"]), output);
   char attributesAfter[16] = "";
+  std::wstring daclAfter;
   if (hasWorkFile) {
     std::snprintf(attributesAfter, sizeof attributesAfter, "%lx",
                   static_cast<unsigned long>(::GetFileAttributesW(workFile.c_str())));
+    daclAfter = DaclText(workFile);
   }
 
   std::string result;
@@ -319,6 +355,8 @@ int Host(const std::wstring& jobPath) {
                             wideError.data(), static_cast<int>(wideError.size()))));
   result += "stderr=" + OneLine(ToUtf8(wideError)) + "\n";
   result += "attributes=" + std::string(attributesAfter) + "\n";
+  result += "dacl_before=" + ToUtf8(daclBefore) + "\n";
+  result += "dacl=" + ToUtf8(daclAfter) + "\n";
   return WriteAll(FromUtf8(job["result"]), result) ? 0 : 6;
 }
 

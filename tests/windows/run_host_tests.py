@@ -221,7 +221,7 @@ class HostRun:
 
     def __init__(self, session, binary, host, name, case, stderr="none", hold=0, ui="ja",
                  console=False, arguments=None, work_folder="", work_name=None, attributes="",
-                 hold_file="", hold_access="read", hold_share=""):
+                 dacl="", hold_file="", hold_access="read", hold_share=""):
         self.session = session
         self.case_dir = os.path.join(CASES, case)
         args = open(os.path.join(self.case_dir, "args"), "rb").read().decode("ascii").rstrip("\r\n")
@@ -256,6 +256,7 @@ class HostRun:
             "workfile": work_file,
             "input": windows_path(work_input) if has_work_file else "",
             "attributes": attributes,
+            "dacl": dacl,
             "stderr": stderr,
             "hold": str(hold),
             "holdfile": hold_file,
@@ -556,6 +557,22 @@ def test_attributes(session, binary, host, _screenshots):
     return "attributes after the replace: " + ", ".join(notes)
 
 
+def test_access_rights(session, binary, host, _screenshots):
+    """Access rights that the host gave the work file (everyone may do
+    anything) are the replaced file's, as the system keeps them (Wine keeps
+    permission bits); they differ from those of a file made anew."""
+    _, plain = quiet_run(session, binary, host, "access-rights-none", SUCCESS_CASE, stderr="pipe")
+    run, result = quiet_run(session, binary, host, "access-rights-set", SUCCESS_CASE, stderr="pipe",
+                            dacl="D:P(A;;FA;;;WD)")
+    run.expect_success(result)
+    if result["dacl_before"] == plain["dacl"]:
+        raise Failure(f"the access rights given are those of any new file: {plain['dacl']!r}")
+    if result["dacl"] != result["dacl_before"]:
+        raise Failure(f"access rights {result['dacl']!r} after the replace, "
+                      f"{result['dacl_before']!r} before")
+    return f"kept: {result['dacl']!r}; a new file's: {plain['dacl']!r}"
+
+
 def test_device_names(session, binary, host, _screenshots):
     arguments = case_arguments(SUCCESS_CASE).split(" ")
     notes = []
@@ -591,6 +608,7 @@ TESTS = [
     ("stderr-reader-gone", failure_box("en", "Kind of error: file error", stderr="gone")),
     ("stderr-read-only", failure_box("en", "Kind of error: file error", stderr="readonly")),
     ("attributes", test_attributes),
+    ("access-rights", test_access_rights),
     ("device-names", test_device_names),
 ]
 
