@@ -459,20 +459,24 @@ def case_arguments(case):
 
 # The work file or the table held by another program while diadim runs:
 # the test's name, the file held, the holder's access and sharing ("-":
-# none), for how long, and what the run gives.
+# none), for how long, and what the run gives: the work file replaced (at
+# once: long before the holder lets go), or the file error of the step that
+# gave up ("cannot open", "cannot write").
 HELD_FILES = [
     # The host that wrote the file and has not closed it yet, shutting out
     # every other reader: the read waits about two seconds at most.
     ("work-held-briefly", "work.txt", "write", "-", 300, "replaced"),
-    ("work-held-too-long", "work.txt", "write", "-", 4000, "in use"),
+    ("work-held-too-long", "work.txt", "write", "-", 4000, "cannot open"),
     ("table-held-briefly", "tol.txt", "write", "-", 300, "replaced"),
-    ("table-held-too-long", "tol.txt", "write", "-", 4000, "in use"),
+    ("table-held-too-long", "tol.txt", "write", "-", 4000, "cannot open"),
     # An editor with the table open for writing, which lets others read it:
     # read at once, long before the holder lets go.
     ("table-open-for-writing", "tol.txt", "write", "rwd", 4000, "at once"),
     # The host keeps the work file open for writing, sharing everything:
-    # read at once, and the replace waits for the holder.
+    # read at once, and the replace waits for the holder; Windows refuses
+    # to replace a file that is open, which is reported as what it is.
     ("work-open-for-writing", "work.txt", "write", "rwd", 300, "replaced"),
+    ("work-open-for-writing-too-long", "work.txt", "write", "rwd", 4000, "cannot write"),
 ]
 
 
@@ -481,8 +485,8 @@ def held_file(name, held, access, share, hold_ms, outcome):
         run, result = quiet_run(session, binary, host, name, SUCCESS_CASE, stderr="pipe",
                                 hold=hold_ms, hold_file=held, hold_access=access, hold_share=share)
         elapsed = int(result["elapsed_ms"])
-        if outcome == "in use":
-            expected = (r'diadim: file error: cannot open "C:\\tests\\' + name + r'\\図面\\' +
+        if outcome.startswith("cannot "):
+            expected = (r'diadim: file error: ' + outcome + r' "C:\\tests\\' + name + r'\\図面\\' +
                         re.escape(held) + r'": in use by another program ~')
             if result["exit"] != "4" or not re.fullmatch(expected, result["stderr"]):
                 raise Failure(f"exit {result['exit']}, standard error {result['stderr']!r}")
