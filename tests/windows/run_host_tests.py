@@ -36,8 +36,8 @@ flashes up for a moment is seen too. The cases:
   device names     COM1, AUX, CON and NUL as the work file: refused at once
 
 and, on the executable itself: the PE subsystem is 2 (GUI), the version
-resource holds the project's version, the manifest asks for asInvoker and
-sets no activeCodePage.
+resource holds the project's version, the manifest asks for asInvoker,
+sets no activeCodePage and takes paths beyond 260 characters (longPathAware).
 
 Every process that this script starts is ended when it stops, whatever
 happened: the host by its own time-out and by ours, Xvfb and xev by their
@@ -101,6 +101,8 @@ def check_executable(binary):
         raise Failure("no manifest with asInvoker")
     if b"<activeCodePage" in data:
         raise Failure("the manifest sets an activeCodePage")
+    if not re.search(rb"<longPathAware[^>]*>true</longPathAware>", data):
+        raise Failure("the manifest does not declare longPathAware")
 
 
 def windows_path(unix_path):
