@@ -284,9 +284,6 @@ def fault_checks(base):
         Check("work file is /dev/zero", files, args, **file_error,
               detail='work.txt": a device, not a file on a disk', max_seconds=5,
               setup=replace_with("work.txt", lambda path: os.symlink("/dev/zero", path))),
-        Check("work file is /dev/tty", files, args, **file_error,
-              detail='work.txt": a device, not a file on a disk', max_seconds=5,
-              setup=replace_with("work.txt", lambda path: os.symlink("/dev/tty", path))),
         Check("work file is a FIFO", files, args, **file_error,
               detail='work.txt": a pipe, not a file on a disk', max_seconds=5,
               setup=replace_with("work.txt", os.mkfifo)),
@@ -298,7 +295,16 @@ def fault_checks(base):
         Check("work file with a 255-byte name",
               {b"w" * 255: base.work, b"tol.txt": base.table},
               b"w" * 255 + args[len(b"work.txt"):], expected={b"w" * 255: base.result}),
-    ] + long_path_checks(base)
+    ] + device_checks(files, args) + long_path_checks(base)
+
+
+def device_checks(files, args):
+    """A terminal as the work file, where the machine has one to name."""
+    if not os.path.exists("/dev/tty"):
+        return []
+    return [Check("work file is /dev/tty", files, args, kind="file error",
+                  detail='work.txt": a device, not a file on a disk', max_seconds=5,
+                  setup=replace_with("work.txt", lambda path: os.symlink("/dev/tty", path)))]
 
 
 def folders_of_length(length, piece):
