@@ -275,9 +275,17 @@ bool IsUnsupported(DWORD code) {
 // The settings of the work file `target`. These rights take no part in
 // sharing, so a file that another program holds gives them at once.
 FileSettings ReadSettings(const std::string& path, const SystemPath& target) {
-  const HANDLE file = ::CreateFileW(target.text.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  auto open = [&](DWORD access) {
+    return ::CreateFileW(target.text.c_str(), access,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE file = open(READ_CONTROL | FILE_READ_ATTRIBUTES);
+  // Access rights that this user may not even read cannot be carried; the
+  // folder's apply then, as to any file saved there.
+  if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    file = open(FILE_READ_ATTRIBUTES);
+  }
   if (file == INVALID_HANDLE_VALUE) FailFile("cannot write", path, ::GetLastError());
   FileSettings settings;
   BY_HANDLE_FILE_INFORMATION information = {};
@@ -541,12 +549,14 @@ std::string CurrentDirectory() {
   // Into the ANSI code page of the work file's name, with no look-alike
   // stand-ins: a folder whose name the code page cannot hold must not turn
   // into another folder that happens to exist.
+  // UTF-8 as the ANSI code page has no stand-ins, and takes no such flag.
+  const bool utf8 = ::GetACP() == CP_UTF8;
   const int length = static_cast<int>(wide.size());
   BOOL lost = FALSE;
   std::string directory(wide.size() * 4, '\0');
-  directory.resize(static_cast<std::size_t>(
-      ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, directory.data(),
-                            static_cast<int>(directory.size()), nullptr, &lost)));
+  directory.resize(static_cast<std::size_t>(::WideCharToMultiByte(
+      CP_ACP, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS, wide.data(), length,
+      directory.data(), static_cast<int>(directory.size()), nullptr, utf8 ? nullptr : &lost)));
   if (lost || directory.empty()) {
     throw Error(ErrorKind::kFileError,
                 "cannot find the current directory " + Quoted(directory) +
