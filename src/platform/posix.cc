@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +20,79 @@ std::string SystemReason() { return std::strerror(errno); }
 
 [[noreturn]] void FailFile(const std::string& what, const std::string& path) {
   throw Error(ErrorKind::kFileError, what + " " + Quoted(path) + ": " + SystemReason());
+}
+
+// What a file that is not a plain file on a disk is, in words.
+const char* NotAFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory, not a file";
+  if (S_ISFIFO(mode)) return "a pipe, not a file on a disk";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file on a disk";
+  return "not a file on a disk";
+}
+
+[[noreturn]] void RefuseNotAFile(const std::string& path, mode_t mode) {
+  throw Error(ErrorKind::kFileError, "cannot open " + Quoted(path) + ": " + NotAFile(mode));
+}
+
+// Closes `fd` and fails with the reason of the call that failed before.
+[[noreturn]] void CloseAndFail(int fd, const std::string& path) {
+  const int reason = errno;
+  ::close(fd);
+  errno = reason;
+  FailFile("cannot open", path);
+}
+
+// Opens `path` for reading, refusing at once what is not a plain file: a
+// read from a terminal or a FIFO would wait for ever, and one from a
+// device such as /dev/zero would never end. O_NONBLOCK keeps the open
+// itself from waiting (a FIFO without a writer); the type is then checked
+// on what was opened, not on a name that may change in between.
+int OpenForReading(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat status;
+  if (fd < 0) {
+    // A terminal that is not this process's own is refused by the open
+    // itself; the report says what it is.
+    const int reason = errno;
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+      RefuseNotAFile(path, status.st_mode);
+    }
+    errno = reason;
+    FailFile("cannot open", path);
+  }
+  if (::fstat(fd, &status) != 0) CloseAndFail(fd, path);
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    RefuseNotAFile(path, status.st_mode);
+  }
+  // A plain file is read as usual from here on.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) CloseAndFail(fd, path);
+  return fd;
+}
+
+// A new file in the folder `folder`, under a name of its own that is no
+// longer than it must be to stay unique: ".dd" and four letters or digits.
+// O_EXCL: no other process can take the name in between, and a link of
+// that name is not followed. -1, with errno set, on failure.
+int CreateNewFileIn(int folder, std::string& name) {
+  constexpr unsigned kNames = 36 * 36 * 36 * 36;
+  const unsigned first =
+      static_cast<unsigned>((static_cast<unsigned long long>(::getpid()) * 131u +
+                             static_cast<unsigned long long>(
+                                 std::chrono::steady_clock::now().time_since_epoch().count())) %
+                            kNames);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    unsigned number = (first + attempt) % kNames;
+    name = ".dd0000";
+    for (std::size_t i = name.size(); number != 0; number /= 36) {
+      name[--i] = "0123456789abcdefghijklmnopqrstuvwxyz"[number % 36];
+    }
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 bool WriteAll(int fd, std::string_view content) {
@@ -58,10 +132,7 @@ std::string CurrentDirectory() {
   return buffer;
 }
 
-InputFile::InputFile(const std::string& path)
-    : path_(path), handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-  if (handle_ < 0) FailFile("cannot open", path);
-}
+InputFile::InputFile(const std::string& path) : path_(path), handle_(OpenForReading(path)) {}
 
 InputFile::~InputFile() { ::close(static_cast<int>(handle_)); }
 
@@ -74,36 +145,64 @@ std::string_view InputFile::ReadPiece() {
 }
 
 void ReplaceFile(const std::string& path, std::string_view content) {
-  // A rename would replace even a file that may not be written; the host
-  // made it read-only for a reason, and on Windows the replace fails too.
-  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) FailFile("cannot write", path);
-  // The new file takes the place of the old one only once it is complete,
-  // so the host's work file is never left half written. Its name is short
-  // and of its own, so that a work file with a long name still gets one.
-  std::string temporary = path.substr(0, path.rfind('/') + 1) + ".diadim-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) FailFile("cannot create a new file beside", path);
+  // The files are named relative to their folder, opened once, so that the
+  // new file's path is never longer than the folder's: a work file whose
+  // path is near the length limit still gets one.
+  const std::size_t slash = path.rfind('/');
+  const std::string folderPath = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string name = path.substr(slash + 1);
+#ifdef O_PATH
+  const int folder = ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+  const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+  if (folder < 0) FailFile("cannot write", path);
+  std::string what = "cannot write";
   bool ok = true;
   std::string reason;
   auto fail = [&] {
     if (ok) reason = SystemReason();
     ok = false;
   };
-  struct stat original;
-  if (::stat(path.c_str(), &original) == 0 && ::fchmod(fd, original.st_mode & 07777) != 0) fail();
-  // A write past a file size limit would kill the process with SIGXFSZ and
-  // leave the new file behind; ignored, the write fails with EFBIG instead,
-  // like one on a full disk.
-  if (ok && ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) fail();
-  if (ok && !WriteAll(fd, content)) fail();
-  // On the disk before the rename: a crash right after it must not leave an
-  // empty work file, and some file systems report a full disk only here.
-  if (ok && ::fsync(fd) != 0) fail();
-  if (::close(fd) != 0) fail();
-  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) fail();
-  if (ok) return;
-  ::unlink(temporary.c_str());
-  throw Error(ErrorKind::kFileError, "cannot write " + Quoted(path) + ": " + reason);
+  // A rename would replace even a file that may not be written; the host
+  // made it read-only for a reason, and on Windows the replace fails too.
+  if (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) fail();
+  // The new file takes the place of the old one only once it is complete,
+  // so the host's work file is never left half written.
+  std::string temporary;
+  const int fd = ok ? CreateNewFileIn(folder, temporary) : -1;
+  if (ok && fd < 0) {
+    what = "cannot create a new file beside";
+    fail();
+  }
+  if (fd >= 0) {
+    // The work file's access rights; its owner and group too where this
+    // process may give them (root may; a user may give a group of their
+    // own), else the new file keeps this user's.
+    struct stat original;
+    if (::fstatat(folder, name.c_str(), &original, 0) == 0) {
+      if (::fchown(fd, original.st_uid, original.st_gid) != 0 &&
+          ::fchown(fd, static_cast<uid_t>(-1), original.st_gid) != 0) {
+        errno = 0;
+      }
+      // After fchown, which may clear the set-user-ID and set-group-ID bits.
+      if (::fchmod(fd, original.st_mode & 07777) != 0) fail();
+    }
+    // A write past a file size limit would kill the process with SIGXFSZ
+    // and leave the new file behind; ignored, the write fails with EFBIG
+    // instead, like one on a full disk.
+    if (ok && ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) fail();
+    if (ok && !WriteAll(fd, content)) fail();
+    // On the disk before the rename: a crash right after it must not leave
+    // an empty work file, and some file systems report a full disk only
+    // here.
+    if (ok && ::fsync(fd) != 0) fail();
+    if (::close(fd) != 0) fail();
+    if (ok && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) fail();
+    if (!ok) ::unlinkat(folder, temporary.c_str(), 0);
+  }
+  ::close(folder);
+  if (!ok) throw Error(ErrorKind::kFileError, what + " " + Quoted(path) + ": " + reason);
 }
 
 void PrintForUser(std::string_view text) {

@@ -1,8 +1,10 @@
 // Windows side of the platform layer. Every text that crosses it stays in
-// the ANSI code page (the "A" functions), the code page of the work file and
-// of the host's command line; only what is shown on a console or in a
-// message box is turned into UTF-16 (the "W" functions), so that it reads
-// the same whatever the console's code page.
+// the ANSI code page, the code page of the work file and of the host's
+// command line. The calls themselves are the wide ("W") ones: a path is
+// turned into UTF-16 and, when full, given the \\?\ prefix, so that a
+// path beyond 260 characters works wherever the host could write one; and
+// what is shown on a console or in a message box reads the same whatever
+// the console's code page.
 //
 // diadim.exe is a GUI-subsystem program: a host that starts it gets no
 // console window flashing up on each run. So it has no console of its own,
@@ -11,6 +13,8 @@
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
 // windows.h maps ReplaceFile to ReplaceFileA; the platform layer's own
 // ReplaceFile is meant here.
 #undef ReplaceFile
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,9 +32,16 @@
 namespace diadim::platform {
 namespace {
 
-// The reason of a failed call in the same words as the C library uses on
-// POSIX systems for the common cases, so that a report reads the same on
-// both; the system's own message would be in the user's language.
+// Codes that not every SDK's headers name.
+constexpr DWORD kErrorVirusInfected = 225;
+constexpr DWORD kErrorVirusDeleted = 226;
+constexpr DWORD kErrorDiskQuotaExceeded = 1295;
+
+// The reason of a failed call in words a person understands: those of the
+// C library on POSIX systems where Linux meets the same reason, so that a
+// report reads the same on both, and plain words for the reasons that only
+// Windows has. Only a code that no drafter should ever meet keeps its
+// number. The system's own message would be in the user's language.
 std::string SystemReason(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
@@ -39,21 +51,83 @@ std::string SystemReason(DWORD code) {
     case ERROR_BAD_NET_NAME:
       return "No such file or directory";
     case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return "Permission denied";
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+    case ERROR_BUSY:
+    case ERROR_PATH_BUSY:
+      return "in use by another program";
+    case ERROR_DELETE_PENDING:
+      return "being deleted by another program";
     case ERROR_WRITE_PROTECT:
-      return "Permission denied";
+      return "the disk is write-protected";
     case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY:
-      return "Invalid argument";
+      return "not a valid file name";
     case ERROR_FILENAME_EXCED_RANGE:
       return "File name too long";
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return "the name is taken";
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return "No space left on device";
+    case kErrorDiskQuotaExceeded:
+      return "Disk quota exceeded";
+    case ERROR_FILE_TOO_LARGE:
+      return "File too large";
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+    case ERROR_NOT_ENOUGH_QUOTA:
+    case ERROR_WORKING_SET_QUOTA:
       return "Cannot allocate memory";
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return "Too many open files";
+    case ERROR_NOT_READY:
+    case ERROR_NO_MEDIA_IN_DRIVE:
+    case ERROR_WRONG_DISK:
+    case ERROR_MEDIA_CHANGED:
+      return "the drive is not ready (no disk, or another one)";
+    case ERROR_CRC:
+    case ERROR_SEEK:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_WRITE_FAULT:
+    case ERROR_READ_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+    case ERROR_FILE_CORRUPT:
+    case ERROR_DISK_CORRUPT:
+      return "Input/output error";
+    case ERROR_REM_NOT_LIST:
+    case ERROR_NETWORK_BUSY:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_BAD_NET_RESP:
+    case ERROR_UNEXP_NET_ERR:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_NETWORK_UNREACHABLE:
+    case ERROR_CONNECTION_ABORTED:
+    case ERROR_SEM_TIMEOUT:
+      return "the network drive cannot be reached";
+    case ERROR_LOGON_FAILURE:
+      return "the network drive did not accept the sign-in";
+    case kErrorVirusInfected:
+    case kErrorVirusDeleted:
+      return "blocked by the virus scanner";
+    case ERROR_FILE_OFFLINE:
+    case ERROR_CANT_ACCESS_FILE:
+      return "the file is not available on this computer";
+    case ERROR_FILE_ENCRYPTED:
+    case ERROR_ENCRYPTION_FAILED:
+      return "the file is encrypted";
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return "Too many levels of symbolic links";
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION:
+      return "not supported by the drive";
     default: {
       char text[32];
       std::snprintf(text, sizeof text, "system error %lu", static_cast<unsigned long>(code));
@@ -62,76 +136,28 @@ std::string SystemReason(DWORD code) {
   }
 }
 
-[[noreturn]] void FailFile(const std::string& what, const std::string& path, DWORD code) {
-  throw Error(ErrorKind::kFileError, what + " " + Quoted(path) + ": " + SystemReason(code));
+// The one place where a file error is made from what Windows said about a
+// file: the report names the file and the reason in words; `code` is the
+// system's own code for the reason.
+[[noreturn]] void FailFile(std::string_view what, const std::string& path, DWORD code) {
+  throw Error(ErrorKind::kFileError,
+              std::string(what) + " " + Quoted(path) + ": " + SystemReason(code));
 }
 
-bool WriteAll(HANDLE file, std::string_view content) {
-  while (!content.empty()) {
-    // WriteFile takes at most a DWORD's worth at a time.
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1u << 30));
-    DWORD written = 0;
-    if (!::WriteFile(file, content.data(), chunk, &written, nullptr)) return false;
-    content.remove_prefix(written);
-  }
-  return true;
+// A file refused by diadim itself, before any read: not a plain file on a
+// disk. `reason` says what it is.
+[[noreturn]] void FailNotAFile(std::string_view what, const std::string& path,
+                               std::string_view reason) {
+  throw Error(ErrorKind::kFileError,
+              std::string(what) + " " + Quoted(path) + ": " + std::string(reason));
 }
 
-// The directory part of `path`, up to and including its last separator
-// ("\" or "/"), found by character: in a double-byte code page the trail
-// byte of a character may be 0x5C.
-std::string DirectoryOf(const std::string& path) {
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (::IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
-      ++i;
-    } else if (path[i] == '\\' || path[i] == '/') {
-      end = i + 1;
-    }
-  }
-  return path.substr(0, end);
-}
+constexpr std::string_view kDevice = "a device, not a file on a disk";
+constexpr std::string_view kPipe = "a pipe, not a file on a disk";
+constexpr std::string_view kFolder = "a folder, not a file";
 
-// A new file in the directory of `path`, under a short name of its own so
-// that a work file whose name is near the length limit still gets one. The
-// file is created at once, so no other process can take the name in
-// between.
-HANDLE CreateNewFileBeside(const std::string& path, std::string& temporary) {
-  static unsigned counter = 0;
-  const std::string directory = DirectoryOf(path);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char name[32];
-    std::snprintf(name, sizeof name, ".diadim-%06lX",
-                  static_cast<unsigned long>(
-                      (::GetCurrentProcessId() * 131u + ::GetTickCount() + counter++) & 0xFFFFFF));
-    temporary = directory + name;
-    const HANDLE file = ::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
-  }
-  return INVALID_HANDLE_VALUE;
-}
-
-// MoveFileEx that waits out a file held open for a moment: a virus scanner
-// or a search indexer often opens a file that was just written, and the
-// host may still hold the work file briefly. Both make the move fail with a
-// sharing violation or access denied, and only those two are tried again,
-// with growing waits, about two seconds in all. A work file that is
-// read-only was refused before the new file was written, so it waits for
-// nothing. On failure `code` holds the last error.
-bool MoveIntoPlace(const std::string& from, const std::string& to, DWORD& code) {
-  static constexpr DWORD kWaitsMs[] = {10, 20, 40, 80, 150, 250, 400, 500, 550};
-  for (std::size_t attempt = 0;; ++attempt) {
-    if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    code = ::GetLastError();
-    const bool busy = code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED;
-    if (!busy || attempt == std::size(kWaitsMs)) return false;
-    ::Sleep(kWaitsMs[attempt]);
-  }
-}
-
-// `text` in the ANSI code page as UTF-16, with "\n" as "\r\n".
-std::wstring Widened(std::string_view text) {
+// `text` in the ANSI code page as UTF-16.
+std::wstring WideFromAnsi(std::string_view text) {
   std::wstring wide;
   if (!text.empty()) {
     const int size = static_cast<int>(std::min<std::size_t>(text.size(), 1u << 30));
@@ -139,8 +165,237 @@ std::wstring Widened(std::string_view text) {
     wide.resize(static_cast<std::size_t>(
         ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size)));
   }
+  return wide;
+}
+
+// A path as the wide file calls take it.
+struct SystemPath {
+  std::wstring text;
+  // A DOS device name (COM1, AUX, CON, NUL...), which Windows takes as the
+  // device in any folder: opening it could wait for ever on a port.
+  bool deviceName = false;
+};
+
+// `path`, in the ANSI code page, made full as every file call would make it
+// ("." and ".." resolved, "/" as "\\"), and given the \\?\ prefix, which
+// lifts the limit of 260 characters. A path that has the prefix already is
+// taken as it is, as Windows takes it.
+SystemPath ToSystemPath(const std::string& path) {
+  const std::wstring wide = WideFromAnsi(path);
+  if (wide.starts_with(L"\\\\?\\")) return {wide, false};
+  std::wstring full(std::max<std::size_t>(wide.size() + 1, MAX_PATH), L'\0');
+  for (;;) {
+    const DWORD got =
+        ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (got == 0) return {wide, false};  // the file call fails and says why
+    if (got < full.size()) {
+      full.resize(got);
+      break;
+    }
+    full.resize(got);
+  }
+  if (full.starts_with(L"\\\\.\\")) return {full, !wide.starts_with(L"\\\\.\\")};
+  if (full.starts_with(L"\\\\")) return {L"\\\\?\\UNC\\" + full.substr(2), false};
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return {L"\\\\?\\" + full, false};
+  return {full, false};
+}
+
+// Growing waits for a file that another program holds open for a moment
+// (a host that has just written it, a virus scanner, a search indexer, an
+// editor), about two seconds in all.
+constexpr DWORD kHeldFileWaitsMs[] = {10, 20, 40, 80, 150, 250, 400, 500, 550};
+
+// Waits once more for a held file; false when the time is up.
+bool WaitForHolder(std::size_t& attempt) {
+  if (attempt == std::size(kHeldFileWaitsMs)) return false;
+  ::Sleep(kHeldFileWaitsMs[attempt++]);
+  return true;
+}
+
+// Another program holds the file in a way that shuts this call out.
+bool IsHeld(DWORD code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
+
+// Opens `path` for reading, as every other program may go on reading,
+// writing or even deleting it. A file held exclusively is waited for; a
+// device, a pipe or a folder is refused before anything is read from it.
+HANDLE OpenForReading(const std::string& path) {
+  const SystemPath file = ToSystemPath(path);
+  if (file.deviceName) FailNotAFile("cannot open", path, kDevice);
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  for (std::size_t attempt = 0;;) {
+    handle = ::CreateFileW(file.text.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) break;
+    const DWORD code = ::GetLastError();
+    if (IsHeld(code) && WaitForHolder(attempt)) continue;
+    const DWORD attributes = ::GetFileAttributesW(file.text.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      FailNotAFile("cannot open", path, kFolder);
+    }
+    FailFile("cannot open", path, code);
+  }
+  const DWORD type = ::GetFileType(handle);
+  if (type != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    FailNotAFile("cannot open", path, type == FILE_TYPE_PIPE ? kPipe : kDevice);
+  }
+  return handle;
+}
+
+bool WriteAll(HANDLE file, std::string_view content) {
+  while (!content.empty()) {
+    // WriteFile takes at most a DWORD's worth at a time.
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(file, content.data(), chunk, &written, nullptr) || written == 0) return false;
+    content.remove_prefix(written);
+  }
+  return true;
+}
+
+// What the host set on the work file that a new file does not get by
+// itself: the attributes that a person or a program sets (hidden, system,
+// archive, not content-indexed) and, where the file system keeps them, the
+// access rights (the DACL; owner and audit settings need privileges that a
+// drafter does not have).
+struct FileSettings {
+  DWORD attributes = 0;
+  std::unique_ptr<void, decltype(&::LocalFree)> security{nullptr, &::LocalFree};
+  PACL dacl = nullptr;  // inside `security`; none where the file system keeps none
+  bool daclProtected = false;
+};
+
+// A file system that keeps no such setting says so with one of these.
+bool IsUnsupported(DWORD code) {
+  return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION ||
+         code == ERROR_INVALID_PARAMETER || code == ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+// The settings of the work file `target`. These rights take no part in
+// sharing, so a file that another program holds gives them at once.
+FileSettings ReadSettings(const std::string& path, const SystemPath& target) {
+  auto open = [&](DWORD access) {
+    return ::CreateFileW(target.text.c_str(), access,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE file = open(READ_CONTROL | FILE_READ_ATTRIBUTES);
+  // Access rights that this user may not even read cannot be carried; the
+  // folder's apply then, as to any file saved there.
+  if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    file = open(FILE_READ_ATTRIBUTES);
+  }
+  if (file == INVALID_HANDLE_VALUE) FailFile("cannot write", path, ::GetLastError());
+  FileSettings settings;
+  BY_HANDLE_FILE_INFORMATION information = {};
+  if (!::GetFileInformationByHandle(file, &information)) {
+    const DWORD code = ::GetLastError();
+    ::CloseHandle(file);
+    FailFile("cannot write", path, code);
+  }
+  settings.attributes = information.dwFileAttributes;
+  PSECURITY_DESCRIPTOR security = nullptr;
+  if (::GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                        &settings.dacl, nullptr, &security) == ERROR_SUCCESS) {
+    settings.security.reset(security);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (::GetSecurityDescriptorControl(security, &control, &revision)) {
+      settings.daclProtected = (control & SE_DACL_PROTECTED) != 0;
+    }
+  } else {
+    settings.dacl = nullptr;  // none kept, or none that may be read: the folder's apply
+  }
+  ::CloseHandle(file);
+  return settings;
+}
+
+// Gives the new file `file` the work file's settings. A setting that the
+// file system does not keep is left out; false, with the last error set,
+// when one that it keeps cannot be given.
+bool CarrySettings(HANDLE file, const FileSettings& settings) {
+  if (settings.dacl != nullptr) {
+    // The DACL as it is, inherited entries and all: the new file sits in
+    // the same folder, so they are the ones it would inherit.
+    const DWORD code =
+        ::SetSecurityInfo(file, SE_FILE_OBJECT,
+                          DACL_SECURITY_INFORMATION |
+                              (settings.daclProtected ? PROTECTED_DACL_SECURITY_INFORMATION : 0),
+                          nullptr, nullptr, settings.dacl, nullptr);
+    if (code != ERROR_SUCCESS && !IsUnsupported(code)) {
+      ::SetLastError(code);
+      return false;
+    }
+  }
+  constexpr DWORD kCarried = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                             FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  FILE_BASIC_INFO basic = {};  // times of zero are left as they are
+  const DWORD carried = settings.attributes & kCarried;
+  basic.FileAttributes = carried != 0 ? carried : FILE_ATTRIBUTE_NORMAL;
+  if (!::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)) {
+    return IsUnsupported(::GetLastError());
+  }
+  return true;
+}
+
+// A new file in the folder of `target`, under a name of its own that is no
+// longer than it must be to stay unique: ".dd" and four letters or digits,
+// so not longer than a usual work file name. The file is created at once
+// (CREATE_NEW), so no other process can take the name in between. On
+// failure, INVALID_HANDLE_VALUE with the last error set.
+HANDLE CreateNewFileBeside(const std::wstring& target, std::wstring& temporary) {
+  constexpr unsigned kNames = 36 * 36 * 36 * 36;
+  const std::wstring folder = target.substr(0, target.find_last_of(L"\\/") + 1);
+  const unsigned first = (::GetCurrentProcessId() * 131u + ::GetTickCount()) % kNames;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    unsigned number = (first + attempt) % kNames;
+    std::wstring name = L".dd0000";
+    for (std::size_t i = name.size(); number != 0; number /= 36) {
+      name[--i] = L"0123456789abcdefghijklmnopqrstuvwxyz"[number % 36];
+    }
+    temporary = folder + name;
+    // WRITE_DAC: the work file's access rights go onto it before the move.
+    const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    const DWORD code = ::GetLastError();
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return file;
+  }
+  ::SetLastError(ERROR_FILE_EXISTS);
+  return INVALID_HANDLE_VALUE;
+}
+
+// MoveFileEx that waits out a file held open for a moment: a virus scanner
+// or a search indexer often opens a file that was just written, and the
+// host may still hold the work file briefly. Both make the move fail with a
+// sharing violation or access denied, and only those are tried again. A
+// work file that is read-only was refused before the new file was written,
+// so it waits for nothing. Returns ERROR_SUCCESS or the reason of the last
+// attempt.
+DWORD MoveIntoPlace(const std::wstring& from, const std::wstring& to) {
+  for (std::size_t attempt = 0;;) {
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return ERROR_SUCCESS;
+    const DWORD code = ::GetLastError();
+    if ((IsHeld(code) || code == ERROR_ACCESS_DENIED) && WaitForHolder(attempt)) continue;
+    if (code != ERROR_ACCESS_DENIED) return code;
+    // Windows refuses to replace a file that is open anywhere with access
+    // denied, which would send the drafter to check permissions. A file
+    // that this process cannot open alone is held by another program.
+    const HANDLE alone = ::CreateFileW(to.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (alone != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(alone);
+      return code;
+    }
+    return IsHeld(::GetLastError()) ? ERROR_SHARING_VIOLATION : code;
+  }
+}
+
+// `text` in the ANSI code page as UTF-16, with "\n" as "\r\n".
+std::wstring Widened(std::string_view text) {
   std::wstring out;
-  for (const wchar_t c : wide) {
+  for (const wchar_t c : WideFromAnsi(text)) {
     if (c == L'\n') out += L'\r';
     out += c;
   }
@@ -201,15 +456,15 @@ bool WriteToParentConsole(std::string_view text) {
   return ok;
 }
 
-// Shows `text` on the standard handle `which` if the parent redirected it,
-// else on the parent's console. False when neither is there.
+// Shows `text` on the standard handle `which` if the parent redirected it
+// and the write succeeds, else on the parent's console. False when neither
+// took it.
 bool Show(DWORD which, std::string_view text) {
   const HANDLE handle = ::GetStdHandle(which);
-  if (IsRedirected(handle)) {
-    // Whether it could be written or not, this is where the parent looks.
-    WriteAll(handle, WithWindowsLineEnds(text));
-    return true;
-  }
+  // A redirected handle counts only when the write goes through: a pipe
+  // whose reader has gone, or a handle without write access, loses the text,
+  // which then goes where a host that passed nothing would get it.
+  if (IsRedirected(handle) && WriteAll(handle, WithWindowsLineEnds(text))) return true;
   return WriteToParentConsole(text);
 }
 
@@ -273,59 +528,78 @@ std::string ArgumentText(int /*argc*/, char** /*argv*/) {
 }
 
 std::string CurrentDirectory() {
-  std::string buffer;
-  DWORD size = ::GetCurrentDirectoryA(0, nullptr);
+  // Wide: the ANSI call fails for a folder beyond 260 characters.
+  std::wstring wide;
+  DWORD size = ::GetCurrentDirectoryW(0, nullptr);
   for (;;) {
     if (size == 0) {
       throw Error(ErrorKind::kFileError,
                   "cannot find the current directory: " + SystemReason(::GetLastError()));
     }
-    buffer.resize(size);
-    const DWORD got = ::GetCurrentDirectoryA(size, buffer.data());
+    wide.resize(size);
+    const DWORD got = ::GetCurrentDirectoryW(size, wide.data());
     // The directory may have changed between the two calls; then the size
     // that it needs now comes back.
     if (got != 0 && got < size) {
-      buffer.resize(got);
-      return buffer;
+      wide.resize(got);
+      break;
     }
     size = got;
   }
+  // Into the ANSI code page of the work file's name, with no look-alike
+  // stand-ins: a folder whose name the code page cannot hold must not turn
+  // into another folder that happens to exist.
+  // UTF-8 as the ANSI code page has no stand-ins, and takes no such flag.
+  const bool utf8 = ::GetACP() == CP_UTF8;
+  const int length = static_cast<int>(wide.size());
+  BOOL lost = FALSE;
+  std::string directory(wide.size() * 4, '\0');
+  directory.resize(static_cast<std::size_t>(::WideCharToMultiByte(
+      CP_ACP, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS, wide.data(), length,
+      directory.data(), static_cast<int>(directory.size()), nullptr, utf8 ? nullptr : &lost)));
+  if (lost || directory.empty()) {
+    throw Error(ErrorKind::kFileError,
+                "cannot find the current directory " + Quoted(directory) +
+                    ": its name has characters that the system's code page cannot hold");
+  }
+  return directory;
 }
 
 InputFile::InputFile(const std::string& path)
-    : path_(path),
-      handle_(reinterpret_cast<std::intptr_t>(::CreateFileA(path.c_str(), GENERIC_READ,
-                                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                                            FILE_ATTRIBUTE_NORMAL, nullptr))) {
-  if (reinterpret_cast<HANDLE>(handle_) == INVALID_HANDLE_VALUE) {
-    FailFile("cannot open", path, ::GetLastError());
-  }
-}
+    : path_(path), handle_(reinterpret_cast<std::intptr_t>(OpenForReading(path))) {}
 
 InputFile::~InputFile() { ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
 
 std::string_view InputFile::ReadPiece() {
-  DWORD got = 0;
-  if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer_, sizeof buffer_, &got, nullptr)) {
-    FailFile("cannot read", path_, ::GetLastError());
+  // A part of the file locked by another program is waited for, as a file
+  // held whole is at the open.
+  for (std::size_t attempt = 0;;) {
+    DWORD got = 0;
+    if (::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer_, sizeof buffer_, &got, nullptr)) {
+      return std::string_view(buffer_, got);
+    }
+    const DWORD code = ::GetLastError();
+    if (!(code == ERROR_LOCK_VIOLATION && WaitForHolder(attempt))) {
+      FailFile("cannot read", path_, code);
+    }
   }
-  return std::string_view(buffer_, got);
 }
 
 void ReplaceFile(const std::string& path, std::string_view content) {
+  const SystemPath target = ToSystemPath(path);
+  if (target.deviceName) FailNotAFile("cannot write", path, kDevice);
+  const FileSettings settings = ReadSettings(path, target);
   // The host makes a work file read-only for a reason. MoveFileEx refuses
   // to replace such a file on Windows itself, but not under every emulation
   // of Windows, so the test is made here, as on POSIX systems.
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) FailFile("cannot write", path, ::GetLastError());
-  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+  if ((settings.attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     FailFile("cannot write", path, ERROR_ACCESS_DENIED);
   }
   // The new file takes the place of the old one only once it is complete,
   // and MoveFileEx replaces the old one in one step, so the host's work
   // file is never left half written.
-  std::string temporary;
-  const HANDLE file = CreateNewFileBeside(path, temporary);
+  std::wstring temporary;
+  const HANDLE file = CreateNewFileBeside(target.text, temporary);
   if (file == INVALID_HANDLE_VALUE) {
     FailFile("cannot create a new file beside", path, ::GetLastError());
   }
@@ -339,10 +613,12 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   // On the disk before the move: a crash right after it must not leave an
   // empty work file.
   if (ok && !::FlushFileBuffers(file)) fail();
+  // After the writes, which would set the archive attribute again.
+  if (ok && !CarrySettings(file, settings)) fail();
   if (!::CloseHandle(file)) fail();
-  if (ok && !MoveIntoPlace(temporary, path, code)) ok = false;
-  if (ok) return;
-  ::DeleteFileA(temporary.c_str());
+  if (ok) code = MoveIntoPlace(temporary, target.text);
+  if (ok && code == ERROR_SUCCESS) return;
+  ::DeleteFileW(temporary.c_str());
   FailFile("cannot write", path, code);
 }
 

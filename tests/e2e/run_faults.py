@@ -21,7 +21,13 @@ Faults:
   allowed, followed by more than the memory allowed, is refused at the item
   too many without reading the rest. Not for a sanitizer build
   (--no-memory-limit), which reserves terabytes of address space at start;
-- the work file or the table is a directory, or cannot be read.
+- the work file or the table is a directory, or cannot be read;
+- the work file or the table is not a plain file: a device (/dev/zero, which
+  never ends, and /dev/tty) or a FIFO (whose open would wait for a writer):
+  refused at once;
+- the work file in folders of ASCII and of Japanese names, named by its path
+  from the current directory, 300 characters in all: replaced; read-only
+  there, the report names it.
 (A missing work file or table are the cases error-work-file-missing and
 error-table-file-missing.)
 
@@ -79,7 +85,8 @@ class Base:
 
 def snapshot(directory):
     """Relative path -> bytes of every file, and a trailing-slash entry for
-    every directory, below `directory`."""
+    every directory, below `directory`. A symbolic link and a FIFO stand for
+    themselves, never read."""
     found = {}
     root = os.fsencode(directory)
     for parent, dirs, names in os.walk(root):
@@ -87,7 +94,13 @@ def snapshot(directory):
             found[os.path.relpath(os.path.join(parent, name), root) + b"/"] = None
         for name in names:
             path = os.path.join(parent, name)
-            found[os.path.relpath(path, root)] = read_bytes(path)
+            mode = os.lstat(path).st_mode
+            if stat.S_ISLNK(mode):
+                found[os.path.relpath(path, root)] = b"link to " + os.readlink(path)
+            elif stat.S_ISFIFO(mode):
+                found[os.path.relpath(path, root)] = b"fifo"
+            else:
+                found[os.path.relpath(path, root)] = read_bytes(path)
     return found
 
 
@@ -123,7 +136,7 @@ class Runner:
     def close(self):
         shutil.rmtree(self.home, ignore_errors=True)
 
-    def run(self, directory, args, unprivileged=False, file_size=None, memory=None):
+    def run(self, directory, args, unprivileged=False, file_size=None, memory=None, timeout=300):
         def prepare():
             # As a shell starts it: a write past the file size limit kills
             # a program that does not ignore SIGXFSZ itself.
@@ -140,7 +153,7 @@ class Runner:
         argv = [self.binary] + (args.split(b" ") if args else [])
         started = time.monotonic()
         result = subprocess.run(argv, cwd=directory, env=self.env, capture_output=True,
-                                preexec_fn=prepare, timeout=300)
+                                preexec_fn=prepare, timeout=timeout)
         result.seconds = time.monotonic() - started
         return result
 
@@ -166,6 +179,7 @@ class Check:
         scratch = tempfile.mkdtemp(prefix="diadim-fault-")
         try:
             for name, content in self.files.items():
+                os.makedirs(os.path.dirname(os.path.join(os.fsencode(scratch), name)), exist_ok=True)
                 with open(os.path.join(os.fsencode(scratch), name), "wb") as f:
                     f.write(content)
                 os.chmod(os.path.join(os.fsencode(scratch), name), 0o644)
@@ -173,7 +187,11 @@ class Check:
             if self.setup:
                 self.setup(scratch)
             before = snapshot(scratch)
-            result = runner.run(scratch, self.args, self.unprivileged, self.file_size, self.memory)
+            try:
+                result = runner.run(scratch, self.args, self.unprivileged, self.file_size,
+                                    self.memory, timeout=self.max_seconds * 2 if self.max_seconds else 300)
+            except subprocess.TimeoutExpired:
+                return [f"  still running after {self.max_seconds * 2 if self.max_seconds else 300} s"]
             after = snapshot(scratch)
         finally:
             os.chmod(scratch, 0o700)
@@ -225,6 +243,15 @@ def make_directory(name):
     return setup
 
 
+def replace_with(name, make):
+    """Setup: the file `name` replaced by what make(path) puts there."""
+    def setup(scratch):
+        path = os.path.join(scratch, name)
+        os.remove(path)
+        make(path)
+    return setup
+
+
 def set_mode(name, mode):
     def setup(scratch):
         os.chmod(os.path.join(scratch, name), mode)
@@ -252,12 +279,78 @@ def fault_checks(base):
               unprivileged=True, setup=set_mode("work.txt", 0o200)),
         Check("table unreadable", files, args, **file_error, detail="tol.txt",
               unprivileged=True, setup=set_mode("tol.txt", 0o200)),
+        # Not a plain file: refused before any read, which would never end
+        # (/dev/zero) or wait for ever (a terminal, a FIFO without a writer).
+        Check("work file is /dev/zero", files, args, **file_error,
+              detail='work.txt": a device, not a file on a disk', max_seconds=5,
+              setup=replace_with("work.txt", lambda path: os.symlink("/dev/zero", path))),
+        Check("work file is a FIFO", files, args, **file_error,
+              detail='work.txt": a pipe, not a file on a disk', max_seconds=5,
+              setup=replace_with("work.txt", os.mkfifo)),
+        Check("table is a FIFO", files, args, **file_error,
+              detail='tol.txt": a pipe, not a file on a disk', max_seconds=5,
+              setup=replace_with("tol.txt", os.mkfifo)),
         # The new file is made beside the work file; a long name must not
         # make its name too long.
         Check("work file with a 255-byte name",
               {b"w" * 255: base.work, b"tol.txt": base.table},
               b"w" * 255 + args[len(b"work.txt"):], expected={b"w" * 255: base.result}),
-    ]
+    ] + device_checks(files, args) + long_path_checks(base)
+
+
+def device_checks(files, args):
+    """A terminal as the work file, where the machine has one to name."""
+    if not os.path.exists("/dev/tty"):
+        return []
+    return [Check("work file is /dev/tty", files, args, kind="file error",
+                  detail='work.txt": a device, not a file on a disk', max_seconds=5,
+                  setup=replace_with("work.txt", lambda path: os.symlink("/dev/tty", path)))]
+
+
+def folders_of_length(length, piece):
+    """Folders of names made of `piece` ("/" between them) whose path, after
+    the scratch directory's and a separator, has `length` characters."""
+    parts = []
+    room = length
+    while room > 0:
+        size = min(room, 60) if not parts else min(room - 1, 60)
+        if room - size - (1 if parts else 0) == 1:  # no room for a name after its separator
+            size -= 1
+        parts.append((piece * 60)[:size])
+        room -= size + (1 if len(parts) > 1 else 0)
+    return "/".join(parts)
+
+
+def long_path_checks(base):
+    """The work file below folders, named by its path from the current
+    directory, so that its full path has 300 characters; in code page 932 a
+    Japanese folder name takes two bytes a character."""
+    # The scratch directory's path, as mkdtemp makes it, and a separator.
+    prefix = len(os.path.join(tempfile.gettempdir(), "diadim-fault-" + "x" * 8)) + 1
+    checks = []
+    for label, piece in (("ASCII", "abcdefghij"), ("Japanese", "寸法図面")):
+        name = (folders_of_length(300 - prefix - len("/work.txt"), piece) + "/work.txt").encode("cp932")
+        files = {name: base.work, b"tol.txt": base.table}
+        args = name + base.args[len(b"work.txt"):]
+        checks.append(Check(f"work file with a path of 300 characters, {label} folders", files,
+                            args, expected={name: base.result}))
+        # The report keeps the end of the path, where the file's name is.
+        checks.append(Check(f"read-only work file with a path of 300 characters, {label} folders",
+                            files, args, kind="file error", detail='/work.txt": Permission denied',
+                            unprivileged=True, setup=read_only(name)))
+    # The new file is named from its folder, so its path is never too long
+    # where the work file's is not: a work file "w" whose path is one byte
+    # short of the limit (4,096 bytes with the closing zero).
+    name = (folders_of_length(4095 - prefix - len("/w"), "d") + "/w").encode()
+    checks.append(Check("work file with a path of 4,095 bytes", {name: base.work, b"tol.txt": base.table},
+                        name + base.args[len(b"work.txt"):], expected={name: base.result}))
+    return checks
+
+
+def read_only(name):
+    def setup(scratch):
+        os.chmod(os.path.join(os.fsencode(scratch), name), 0o444)
+    return setup
 
 
 # The numeric positions of the command line (taken as numbers) and of the

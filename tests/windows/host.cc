@@ -9,29 +9,48 @@
 //   program    the path of diadim.exe
 //   arguments  the argument text after the program's name
 //   directory  the working directory of the run (the work file's folder)
-//   workfile   the work file's name in that folder
-//   input      a file whose bytes the host writes as the work file
+//   workfile   the work file's name in that folder, or its path relative
+//              to it
+//   input      a file whose bytes the host writes as the work file (empty:
+//              the host neither writes nor reads back a work file, as for a
+//              device name)
+//   attributes letters of the attributes that the host sets on the work
+//              file after writing it: "h" hidden, "s" system, "r" read-only
+//   dacl       access rights that the host gives the work file after
+//              writing it, in SDDL ("D:P(A;;FA;;;WD)")
 //   stderr     "none" (the default) or "pipe": a pipe for diadim's
-//              standard error, read by the host
+//              standard error, read by the host; "gone": a pipe whose
+//              reader the host closed before the start; "readonly": a file
+//              handle without write access
 //   console    "1": the host opens a console of its own before the start,
 //              as cmd has one, and reads back what diadim wrote on it
 //   hold       milliseconds for which the host keeps the work file open
 //              without FILE_SHARE_DELETE from just before the start, as a
 //              host or a virus scanner may (0: not at all)
+//   holdfile   the file held, a name in the directory (default: the work
+//              file)
+//   holdaccess "read" (the default) or "write": the holder's access
+//   holdshare  the sharing the holder allows, letters of "rwd" (read,
+//              write, delete; default "rw"); "-" for none
 //   result     a file for the outcome, "key=value" lines in UTF-8:
 //              console (1 if the host had a console it did not ask
 //              for), screen (the console's text, with "console=1"), exit (the
 //              exit status, or "timeout"), elapsed_ms, windows (the number
 //              of visible top-level windows that diadim showed), box (the
 //              title and texts of the first one, "|" between them),
-//              stderr (what came through the pipe)
+//              stderr (what came through the pipe), attributes (the work
+//              file's attributes afterwards, in hexadecimal), dacl_before
+//              and dacl (its access rights before the start and afterwards,
+//              in SDDL)
 //   output     a file for the work file's bytes as the host reads them back
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
 // After windows.h, which it needs.
+#include <sddl.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -153,6 +172,23 @@ std::wstring ConsoleScreen() {
   return text;
 }
 
+// The access rights of `path` in SDDL; empty when they cannot be read.
+std::wstring DaclText(const std::wstring& path) {
+  DWORD size = 0;
+  ::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::string security(size, '\0');
+  wchar_t* text = nullptr;
+  if (size == 0 ||
+      !::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, security.data(), size, &size) ||
+      !::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          security.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    return L"";
+  }
+  std::wstring dacl = text;
+  ::LocalFree(text);
+  return dacl;
+}
+
 std::string OneLine(std::string text) {
   for (char& c : text) {
     if (c == '\r') c = ' ';
@@ -180,14 +216,48 @@ int Host(const std::wstring& jobPath) {
   }
   const std::wstring directory = FromUtf8(job["directory"]);
   const std::wstring workFile = directory + L"\\" + FromUtf8(job["workfile"]);
+  const bool hasWorkFile = !job["input"].empty();
   std::string input;
-  if (!ReadAll(FromUtf8(job["input"]), input) || !WriteAll(workFile, input)) return 2;
+  if (hasWorkFile && (!ReadAll(FromUtf8(job["input"]), input) || !WriteAll(workFile, input))) {
+    return 2;
+  }
+  DWORD attributes = 0;
+  for (const char c : job["attributes"]) {
+    if (c == 'h') attributes |= FILE_ATTRIBUTE_HIDDEN;
+    if (c == 's') attributes |= FILE_ATTRIBUTE_SYSTEM;
+    if (c == 'r') attributes |= FILE_ATTRIBUTE_READONLY;
+  }
+  if (!job["dacl"].empty()) {
+    PSECURITY_DESCRIPTOR security = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            FromUtf8(job["dacl"]).c_str(), SDDL_REVISION_1, &security, nullptr) ||
+        !::SetFileSecurityW(workFile.c_str(), DACL_SECURITY_INFORMATION, security)) {
+      return 9;
+    }
+    ::LocalFree(security);
+  }
+  // As the system keeps them, which may be less than what was given (Wine
+  // keeps file permission bits).
+  const std::wstring daclBefore = DaclText(workFile);
+  if (attributes != 0 && !::SetFileAttributesW(workFile.c_str(), attributes)) return 8;
 
   const int holdMs = std::atoi(job["hold"].c_str());
   HANDLE held = INVALID_HANDLE_VALUE;
   if (holdMs > 0) {
-    held = ::CreateFileW(workFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring holdFile =
+        job["holdfile"].empty() ? workFile : directory + L"\\" + FromUtf8(job["holdfile"]);
+    const DWORD access = job["holdaccess"] == "write" ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    if (!job["holdshare"].empty()) {
+      share = 0;
+      for (const char c : job["holdshare"]) {
+        if (c == 'r') share |= FILE_SHARE_READ;
+        if (c == 'w') share |= FILE_SHARE_WRITE;
+        if (c == 'd') share |= FILE_SHARE_DELETE;
+      }
+    }
+    held = ::CreateFileW(holdFile.c_str(), access, share, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (held == INVALID_HANDLE_VALUE) return 3;
   }
 
@@ -195,22 +265,36 @@ int Host(const std::wstring& jobPath) {
   startup.cb = sizeof startup;
   HANDLE pipeRead = nullptr;
   HANDLE pipeWrite = nullptr;
-  const bool pipe = job["stderr"] == "pipe";
+  const bool pipe = job["stderr"] == "pipe" || job["stderr"] == "gone";
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
   if (pipe) {
-    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
     if (!::CreatePipe(&pipeRead, &pipeWrite, &inheritable, 0)) return 4;
     ::SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdError = pipeWrite;
+    if (job["stderr"] == "gone") {
+      ::CloseHandle(pipeRead);
+      pipeRead = nullptr;
+    }
+  }
+  HANDLE readOnly = INVALID_HANDLE_VALUE;
+  if (job["stderr"] == "readonly") {
+    readOnly = ::CreateFileW(jobPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (readOnly == INVALID_HANDLE_VALUE) return 4;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdError = readOnly;
   }
   std::wstring commandLine = L"\"" + FromUtf8(job["program"]) + L"\" " + FromUtf8(job["arguments"]);
   PROCESS_INFORMATION process = {};
   const ULONGLONG started = ::GetTickCount64();
-  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, pipe, 0, nullptr,
+  const BOOL inherit = (startup.dwFlags & STARTF_USESTDHANDLES) != 0;
+  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, inherit, 0, nullptr,
                         directory.c_str(), &startup, &process)) {
     return 5;
   }
   if (pipe) ::CloseHandle(pipeWrite);
+  if (readOnly != INVALID_HANDLE_VALUE) ::CloseHandle(readOnly);
 
   Seen seen;
   seen.processId = process.dwProcessId;
@@ -237,7 +321,7 @@ int Host(const std::wstring& jobPath) {
   if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
 
   std::string errorText;
-  if (pipe) {
+  if (pipeRead != nullptr) {
     char chunk[4096];
     DWORD got = 0;
     while (::ReadFile(pipeRead, chunk, sizeof chunk, &got, nullptr) && got > 0) {
@@ -247,8 +331,15 @@ int Host(const std::wstring& jobPath) {
   }
 
   std::string output;
-  ReadAll(workFile, output);
+  if (hasWorkFile) ReadAll(workFile, output);
   WriteAll(FromUtf8(job["output"]), output);
+  char attributesAfter[16] = "";
+  std::wstring daclAfter;
+  if (hasWorkFile) {
+    std::snprintf(attributesAfter, sizeof attributesAfter, "%lx",
+                  static_cast<unsigned long>(::GetFileAttributesW(workFile.c_str())));
+    daclAfter = DaclText(workFile);
+  }
 
   std::string result;
   result += "console=" + std::string(hadConsole ? "1" : "0") + "\n";
@@ -263,6 +354,9 @@ int Host(const std::wstring& jobPath) {
       ::MultiByteToWideChar(CP_ACP, 0, errorText.data(), static_cast<int>(errorText.size()),
                             wideError.data(), static_cast<int>(wideError.size()))));
   result += "stderr=" + OneLine(ToUtf8(wideError)) + "\n";
+  result += "attributes=" + std::string(attributesAfter) + "\n";
+  result += "dacl_before=" + ToUtf8(daclBefore) + "\n";
+  result += "dacl=" + ToUtf8(daclAfter) + "\n";
   return WriteAll(FromUtf8(job["result"]), result) ? 0 : 6;
 }
 

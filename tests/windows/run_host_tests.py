@@ -21,10 +21,23 @@ flashes up for a moment is seen too. The cases:
                    for 300 ms: the replace waits and succeeds
   busy too long    held for 4 s: file error after about 2 s, the work file
                    as the host wrote it, no new file left
+  held files       the work file or the table held by another program with
+                   write access, exclusively or sharing everything, for
+                   300 ms or 4 s: waited for about 2 s at most, then "in use
+                   by another program"; a file that others may read is read
+                   at once
+  long paths       a work file whose full path is 300 characters, below
+                   ASCII and Japanese folders: replaced; a failure there
+                   names the file
+  lost report      standard error a pipe whose reader has gone, or a handle
+                   without write access: the message box, as for a host
+                   that passed nothing
+  attributes       a hidden and system work file keeps both
+  device names     COM1, AUX, CON and NUL as the work file: refused at once
 
 and, on the executable itself: the PE subsystem is 2 (GUI), the version
-resource holds the project's version, the manifest asks for asInvoker and
-sets no activeCodePage.
+resource holds the project's version, the manifest asks for asInvoker,
+sets no activeCodePage and takes paths beyond 260 characters (longPathAware).
 
 Every process that this script starts is ended when it stops, whatever
 happened: the host by its own time-out and by ours, Xvfb and xev by their
@@ -88,6 +101,8 @@ def check_executable(binary):
         raise Failure("no manifest with asInvoker")
     if b"<activeCodePage" in data:
         raise Failure("the manifest sets an activeCodePage")
+    if not re.search(rb"<longPathAware[^>]*>true</longPathAware>", data):
+        raise Failure("the manifest does not declare longPathAware")
 
 
 def windows_path(unix_path):
@@ -207,30 +222,48 @@ class HostRun:
     drafter's would (C:\\tests\\<name>\\図面\\...)."""
 
     def __init__(self, session, binary, host, name, case, stderr="none", hold=0, ui="ja",
-                 console=False, arguments=None):
+                 console=False, arguments=None, work_folder="", work_name=None, attributes="",
+                 dacl="", hold_file="", hold_access="read", hold_share=""):
         self.session = session
         self.case_dir = os.path.join(CASES, case)
         args = open(os.path.join(self.case_dir, "args"), "rb").read().decode("ascii").rstrip("\r\n")
-        self.work_name = args.split(" ")[0]
+        self.work_name = work_name or args.split(" ")[0]
         self.arguments = arguments or args
         self.root = os.path.join(session.prefix, "drive_c", "tests", name)
         shutil.rmtree(self.root, ignore_errors=True)
         self.folder = os.path.join(self.root, "図面")
         os.makedirs(self.folder)
+        # The work file in a folder below the current one ("/" between its
+        # names), named by its path from there.
+        self.work_folder = os.path.join(self.folder, work_folder)
+        os.makedirs(self.work_folder, exist_ok=True)
+        work_file = self.work_name
+        if work_folder:
+            work_file = work_folder.replace("/", "\\") + "\\" + self.work_name
+            self.arguments = " ".join([work_file] + self.arguments.split(" ")[1:])
+        # A work file that the case does not have (a device name) is neither
+        # written nor read back by the host.
+        work_input = os.path.join(self.case_dir, "in", self.work_name)
+        has_work_file = os.path.exists(work_input)
         # The host writes the work file itself; the other files (the
         # tolerance table) are there already.
         for name in os.listdir(os.path.join(self.case_dir, "in")):
             if name != self.work_name:
                 shutil.copyfile(os.path.join(self.case_dir, "in", name), os.path.join(self.folder, name))
-        self.written = open(os.path.join(self.case_dir, "in", self.work_name), "rb").read()
+        self.written = open(work_input, "rb").read() if has_work_file else None
         job = {
             "program": windows_path(binary),
             "arguments": self.arguments,
             "directory": self.windows(self.folder),
-            "workfile": self.work_name,
-            "input": windows_path(os.path.join(self.case_dir, "in", self.work_name)),
+            "workfile": work_file,
+            "input": windows_path(work_input) if has_work_file else "",
+            "attributes": attributes,
+            "dacl": dacl,
             "stderr": stderr,
             "hold": str(hold),
+            "holdfile": hold_file,
+            "holdaccess": hold_access,
+            "holdshare": hold_share,
             "console": "1" if console else "0",
             "result": self.windows(os.path.join(self.root, "result.txt")),
             "output": self.windows(os.path.join(self.root, "output.bin")),
@@ -270,6 +303,7 @@ class HostRun:
                 result[key] = value
         result["output"] = open(os.path.join(self.root, "output.bin"), "rb").read()
         result["files"] = sorted(os.listdir(self.folder))
+        result["work_folder_files"] = sorted(os.listdir(self.work_folder))
         if result["console"] != "0":
             raise Failure("the host had a console")
         return result
@@ -335,9 +369,11 @@ def test_failure_stderr(session, binary, host, _screenshots):
     return "no window, the report on standard error"
 
 
-def failure_box(ui, kind_text):
+def failure_box(ui, kind_text, stderr="none"):
+    name = f"failure-box-{ui}" if stderr == "none" else f"failure-box-stderr-{stderr}"
+
     def test(session, binary, host, screenshots):
-        run = HostRun(session, binary, host, f"failure-box-{ui}", FAILURE_CASE, ui=ui)
+        run = HostRun(session, binary, host, name, FAILURE_CASE, ui=ui, stderr=stderr)
         try:
             offset = session.log_offset()
             run.start()
@@ -347,7 +383,8 @@ def failure_box(ui, kind_text):
             time.sleep(0.5)  # drawn completely
             if screenshots:
                 os.makedirs(screenshots, exist_ok=True)
-                session.run("import", "-window", window, os.path.join(screenshots, f"failure-{ui}.png"))
+                picture = f"failure-{ui}.png" if stderr == "none" else f"{name}.png"
+                session.run("import", "-window", window, os.path.join(screenshots, picture))
             # Enter presses the box's one button; tried again should the
             # focus not have reached the box yet.
             for _ in range(10):
@@ -417,6 +454,151 @@ def test_busy_too_long(session, binary, host, _screenshots):
     return f"file error after {elapsed} ms"
 
 
+def case_arguments(case):
+    with open(os.path.join(CASES, case, "args"), "rb") as f:
+        return f.read().decode("ascii").rstrip("\r\n")
+
+
+# The work file or the table held by another program while diadim runs:
+# the test's name, the file held, the holder's access and sharing ("-":
+# none), for how long, and what the run gives: the work file replaced (at
+# once: long before the holder lets go), or the file error of the step that
+# gave up ("cannot open", "cannot write").
+HELD_FILES = [
+    # The host that wrote the file and has not closed it yet, shutting out
+    # every other reader: the read waits about two seconds at most.
+    ("work-held-briefly", "work.txt", "write", "-", 300, "replaced"),
+    ("work-held-too-long", "work.txt", "write", "-", 4000, "cannot open"),
+    ("table-held-briefly", "tol.txt", "write", "-", 300, "replaced"),
+    ("table-held-too-long", "tol.txt", "write", "-", 4000, "cannot open"),
+    # An editor with the table open for writing, which lets others read it:
+    # read at once, long before the holder lets go.
+    ("table-open-for-writing", "tol.txt", "write", "rwd", 4000, "at once"),
+    # The host keeps the work file open for writing, sharing everything:
+    # read at once, and the replace waits for the holder; Windows refuses
+    # to replace a file that is open, which is reported as what it is.
+    ("work-open-for-writing", "work.txt", "write", "rwd", 300, "replaced"),
+    ("work-open-for-writing-too-long", "work.txt", "write", "rwd", 4000, "cannot write"),
+]
+
+
+def held_file(name, held, access, share, hold_ms, outcome):
+    def test(session, binary, host, _screenshots):
+        run, result = quiet_run(session, binary, host, name, SUCCESS_CASE, stderr="pipe",
+                                hold=hold_ms, hold_file=held, hold_access=access, hold_share=share)
+        elapsed = int(result["elapsed_ms"])
+        if outcome.startswith("cannot "):
+            expected = (r'diadim: file error: ' + outcome + r' "C:\\tests\\' + name + r'\\図面\\' +
+                        re.escape(held) + r'": in use by another program ~')
+            if result["exit"] != "4" or not re.fullmatch(expected, result["stderr"]):
+                raise Failure(f"exit {result['exit']}, standard error {result['stderr']!r}")
+            run.expect_untouched(result)
+            if not 1800 <= elapsed < hold_ms:
+                raise Failure(f"gave up after {elapsed} ms, expected about 2000")
+            return f"file error after {elapsed} ms"
+        run.expect_success(result)
+        if outcome == "at once" and elapsed >= hold_ms:
+            raise Failure(f"waited {elapsed} ms for a file that may be read")
+        return f"replaced after {elapsed} ms"
+    return test
+
+
+def folder_of_length(top, segment, length):
+    """A folder below `top` (a Windows path) of segments made of `segment`,
+    such that the work file work.txt in it has a full path of exactly
+    `length` characters; "/" between its segments."""
+    room = length - len(top + "\\work.txt")  # each segment takes its size and a separator
+    parts = []
+    while room > 0:
+        size = min(room - 1, 60)
+        if room - (size + 1) == 1:  # no room for a segment after its separator
+            size -= 1
+        parts.append((segment * 60)[:size])
+        room -= size + 1
+    return "/".join(parts)
+
+
+def long_path(name, segment, failure=False):
+    """The work file in folders below the current one, named by its path from
+    there (a Windows current directory is limited to 260 characters), so
+    that its full path is 300 characters. A failure there (a read-only work
+    file) names the file: the report keeps the end of the path."""
+    def test(session, binary, host, _screenshots):
+        top = f"C:\\tests\\{name}\\図面"
+        work_folder = folder_of_length(top, segment, 300)
+        run, result = quiet_run(session, binary, host, name, SUCCESS_CASE, stderr="pipe",
+                                work_folder=work_folder, attributes="r" if failure else "")
+        work_path = top + "\\" + work_folder.replace("/", "\\") + "\\work.txt"
+        if len(work_path) != 300:
+            raise Failure(f"the work file's path has {len(work_path)} characters, not 300")
+        if result["work_folder_files"] != ["work.txt"]:
+            raise Failure(f"files beside the work file: {result['work_folder_files']}")
+        if not failure:
+            expected = open(os.path.join(run.case_dir, "out", "work.txt"), "rb").read()
+            if result["exit"] != "0" or result["output"] != expected:
+                raise Failure(f"exit {result['exit']} ({result['stderr']}), work file "
+                              f"{result['output']!r}")
+            return f"replaced, a path of {len(work_path)} characters"
+        report = result["stderr"]
+        if (result["exit"] != "4" or result["output"] != run.written
+                or not report.startswith('diadim: file error: cannot write "C:\\tests\\')
+                or not report.endswith(r'\work.txt": Permission denied ~')):
+            raise Failure(f"exit {result['exit']}, standard error {report!r}")
+        return f"the report: {report!r}"
+    return test
+
+
+def test_attributes(session, binary, host, _screenshots):
+    hidden_system = 0x2 | 0x4
+    notes = []
+    for attributes in ("hs", ""):
+        run, result = quiet_run(session, binary, host, f"attributes-{attributes or 'none'}",
+                                SUCCESS_CASE, stderr="pipe", attributes=attributes)
+        run.expect_success(result)
+        kept = int(result["attributes"], 16) & hidden_system
+        if kept != (hidden_system if attributes else 0):
+            raise Failure(f"set {attributes!r}, the replaced work file has attributes "
+                          f"{result['attributes']}")
+        notes.append(f"{attributes or 'none'}: {result['attributes']}")
+    return "attributes after the replace: " + ", ".join(notes)
+
+
+def test_access_rights(session, binary, host, _screenshots):
+    """Access rights that the host gave the work file (everyone may do
+    anything) are the replaced file's, as the system keeps them (Wine keeps
+    permission bits); they differ from those of a file made anew."""
+    _, plain = quiet_run(session, binary, host, "access-rights-none", SUCCESS_CASE, stderr="pipe")
+    run, result = quiet_run(session, binary, host, "access-rights-set", SUCCESS_CASE, stderr="pipe",
+                            dacl="D:P(A;;FA;;;WD)")
+    run.expect_success(result)
+    if result["dacl_before"] == plain["dacl"]:
+        raise Failure(f"the access rights given are those of any new file: {plain['dacl']!r}")
+    if result["dacl"] != result["dacl_before"]:
+        raise Failure(f"access rights {result['dacl']!r} after the replace, "
+                      f"{result['dacl_before']!r} before")
+    return f"kept: {result['dacl']!r}; a new file's: {plain['dacl']!r}"
+
+
+def test_device_names(session, binary, host, _screenshots):
+    arguments = case_arguments(SUCCESS_CASE).split(" ")
+    notes = []
+    for device in ("COM1", "AUX", "CON", "NUL"):
+        name = f"device-{device.lower()}"
+        run, result = quiet_run(session, binary, host, name, SUCCESS_CASE, stderr="pipe",
+                                work_name=device, arguments=" ".join([device] + arguments[1:]))
+        expected = (r'diadim: file error: cannot open "C:\\tests\\' + name + r'\\図面\\' + device +
+                    r'": a device, not a file on a disk ~')
+        if result["exit"] != "4" or not re.fullmatch(expected, result["stderr"]):
+            raise Failure(f"{device}: exit {result['exit']}, standard error {result['stderr']!r}")
+        if result["files"] != sorted(os.listdir(os.path.join(CASES, SUCCESS_CASE, "in"))):
+            raise Failure(f"{device}: files {result['files']}")
+        # No wait at all: nothing was opened, let alone read.
+        if int(result["elapsed_ms"]) >= 1800:
+            raise Failure(f"{device}: refused after {result['elapsed_ms']} ms")
+        notes.append(f"{device} {result['elapsed_ms']} ms")
+    return "refused: " + ", ".join(notes)
+
+
 TESTS = [
     ("success", test_success),
     ("failure-box-en", failure_box("en", "Kind of error: file error")),
@@ -425,6 +607,15 @@ TESTS = [
     ("console", test_console),
     ("busy-briefly", test_busy_briefly),
     ("busy-too-long", test_busy_too_long),
+] + [(row[0], held_file(*row)) for row in HELD_FILES] + [
+    ("long-path-ascii", long_path("long-path-ascii", "abcdefghij")),
+    ("long-path-japanese", long_path("long-path-japanese", "寸法図面")),
+    ("long-path-failure", long_path("long-path-failure", "寸法図面", failure=True)),
+    ("stderr-reader-gone", failure_box("en", "Kind of error: file error", stderr="gone")),
+    ("stderr-read-only", failure_box("en", "Kind of error: file error", stderr="readonly")),
+    ("attributes", test_attributes),
+    ("access-rights", test_access_rights),
+    ("device-names", test_device_names),
 ]
 
 
@@ -436,6 +627,7 @@ def main():
                         help="the Wine prefix (default: wine-prefix beside diadim.exe)")
     parser.add_argument("--display", default=":91", help="the X display for Xvfb (default :91)")
     parser.add_argument("--screenshots", help="a folder for the screenshots of the message box")
+    parser.add_argument("--only", help="run only the tests whose name contains this text")
     args = parser.parse_args()
     # Stopped from outside (a time-out): the Session still ends what it started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
@@ -454,6 +646,8 @@ def main():
     try:
         with Session(prefix, args.display) as session:
             for name, test in TESTS:
+                if args.only and args.only not in name:
+                    continue
                 started = time.time()
                 try:
                     note = test(session, binary, host, args.screenshots)
