@@ -66,6 +66,14 @@ void PrintForUser(std::string_view text);
 // before this returns.
 void ReportFailure(ErrorKind kind, std::string_view report);
 
+// The code page of the texts that the host hands over and reads back, by
+// its Windows number: 932 for code page 932, 65001 for UTF-8, another
+// number (or 0) for any other. On Windows the ANSI code page; elsewhere the
+// character set of the C library's current locale (nl_langinfo(CODESET)),
+// which InitCodePage takes from the environment: ja_JP.WINDOWS-31J gives
+// 932, C.UTF-8 gives 65001.
+unsigned SystemCodePage();
+
 // Sine and cosine of an angle in radians, as the Linux build's C library
 // gives them: the C library's own on POSIX systems; on Windows, whose C
 // runtime is far off near multiples of pi/2, the correctly rounded ones,

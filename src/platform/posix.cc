@@ -1,6 +1,7 @@
 // POSIX side of the platform layer.
 #include <errno.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,6 +114,13 @@ void PrintForUser(std::string_view text) {
 
 void ReportFailure(ErrorKind /*kind*/, std::string_view report) {
   std::fwrite(report.data(), 1, report.size(), stderr);
+}
+
+unsigned SystemCodePage() {
+  const std::string_view characterSet = ::nl_langinfo(CODESET);
+  if (characterSet == "WINDOWS-31J" || characterSet == "CP932") return 932;
+  if (characterSet == "UTF-8") return 65001;
+  return 0;
 }
 
 }  // namespace diadim::platform

@@ -352,4 +352,6 @@ void ReportFailure(ErrorKind kind, std::string_view report) {
   if (!Show(STD_ERROR_HANDLE, report)) ShowFailureBox(kind, report);
 }
 
+unsigned SystemCodePage() { return ::GetACP(); }
+
 }  // namespace diadim::platform
