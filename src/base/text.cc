@@ -1,7 +1,6 @@
 #include "base/text.h"
 
 #include <climits>
-#include <clocale>
 #include <cstdint>
 #include <cwchar>
 
@@ -17,8 +16,13 @@ namespace {
 // Any other code page goes through the C library's multibyte functions.
 enum class CodePage { k932, kUtf8, kOther };
 
+// The code page that InitCodePage took from the environment; 0 before
+// that, or when it is neither 932 nor UTF-8, and then the C library's
+// current locale tells (unit tests set it themselves).
+unsigned runCodePage = 0;
+
 CodePage CurrentCodePage() {
-  switch (platform::SystemCodePage()) {
+  switch (runCodePage != 0 ? runCodePage : platform::SystemCodePage()) {
     case 932:
       return CodePage::k932;
     case 65001:
@@ -360,7 +364,7 @@ std::optional<std::string_view> PieceAt(std::string_view text, std::string_view 
   return text.substr(start, text.find(separator, start) - start);
 }
 
-void InitCodePage() { std::setlocale(LC_CTYPE, ""); }
+void InitCodePage() { runCodePage = platform::SetCodePageFromEnvironment(); }
 
 std::size_t CountCharacters(std::string_view text) {
   const CodePage codePage = CurrentCodePage();

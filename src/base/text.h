@@ -29,7 +29,8 @@ std::vector<std::string_view> Cut(std::string_view text, std::string_view separa
 std::optional<std::string_view> PieceAt(std::string_view text, std::string_view separator,
                                         std::size_t index);
 
-// Takes the code page from the environment: setlocale(LC_CTYPE, "").
+// Takes the code page from the environment, once at the start of a run.
+// Until then the code page is that of the C library's current locale.
 void InitCodePage();
 
 // Number of characters of `text`; a double-byte character counts as one.

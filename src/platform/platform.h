@@ -69,10 +69,16 @@ void ReportFailure(ErrorKind kind, std::string_view report);
 // The code page of the texts that the host hands over and reads back, by
 // its Windows number: 932 for code page 932, 65001 for UTF-8, another
 // number (or 0) for any other. On Windows the ANSI code page; elsewhere the
-// character set of the C library's current locale (nl_langinfo(CODESET)),
-// which InitCodePage takes from the environment: ja_JP.WINDOWS-31J gives
-// 932, C.UTF-8 gives 65001.
+// character set of the C library's current locale (nl_langinfo(CODESET)):
+// ja_JP.WINDOWS-31J gives 932, C.UTF-8 gives 65001.
 unsigned SystemCodePage();
+
+// Takes the code page from the environment, as setlocale(LC_CTYPE, "")
+// does, and returns it as SystemCodePage numbers it. On POSIX systems a
+// locale whose name says UTF-8 is not loaded: diadim decodes UTF-8 itself,
+// and the C library, loading a locale kept in a folder of its own (C.UTF-8),
+// reads the list of its code page modules to compare the names.
+unsigned SetCodePageFromEnvironment();
 
 // Sine and cosine of an angle in radians, as the Linux build's C library
 // gives them: the C library's own on POSIX systems; on Windows, whose C

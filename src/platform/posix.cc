@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -32,6 +35,33 @@ bool WriteAll(int fd, std::string_view content) {
     content.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+// The locale name that setlocale(LC_CTYPE, "") takes: LC_ALL, else
+// LC_CTYPE, else LANG, the first that is set and not empty.
+std::string_view LocaleNameFromEnvironment() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "";
+}
+
+// Whether the character set part of a locale name ("C.UTF-8",
+// "en_US.utf8@euro") names UTF-8, compared as the C library compares it:
+// letters and digits only, whatever their case.
+bool NamesUtf8(std::string_view localeName) {
+  const std::size_t dot = localeName.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view characterSet = localeName.substr(dot + 1);
+  characterSet = characterSet.substr(0, characterSet.find('@'));
+  std::string normalized;
+  for (const char c : characterSet) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      normalized += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  return normalized == "utf8";
 }
 
 }  // namespace
@@ -121,6 +151,12 @@ unsigned SystemCodePage() {
   if (characterSet == "WINDOWS-31J" || characterSet == "CP932") return 932;
   if (characterSet == "UTF-8") return 65001;
   return 0;
+}
+
+unsigned SetCodePageFromEnvironment() {
+  if (NamesUtf8(LocaleNameFromEnvironment())) return 65001;
+  std::setlocale(LC_CTYPE, "");
+  return SystemCodePage();
 }
 
 }  // namespace diadim::platform

@@ -16,6 +16,7 @@
 #undef ReplaceFile
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -353,5 +354,12 @@ void ReportFailure(ErrorKind kind, std::string_view report) {
 }
 
 unsigned SystemCodePage() { return ::GetACP(); }
+
+unsigned SetCodePageFromEnvironment() {
+  // The C runtime's multibyte functions serve a code page other than 932
+  // and UTF-8; setlocale gives them the ANSI code page.
+  std::setlocale(LC_CTYPE, "");
+  return SystemCodePage();
+}
 
 }  // namespace diadim::platform
