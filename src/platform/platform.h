@@ -75,9 +75,12 @@ unsigned SystemCodePage();
 
 // Takes the code page from the environment, as setlocale(LC_CTYPE, "")
 // does, and returns it as SystemCodePage numbers it. On POSIX systems a
-// locale whose name says UTF-8 is not loaded: diadim decodes UTF-8 itself,
-// and the C library, loading a locale kept in a folder of its own (C.UTF-8),
-// reads the list of its code page modules to compare the names.
+// locale whose name says code page 932 or UTF-8 is not loaded: diadim
+// decodes both itself, and loading a locale costs a run about as much as
+// the rest of its work (for a locale kept in a folder of its own, as
+// C.UTF-8 is, the C library even reads the list of its code page modules
+// to compare the names). Its name is what the system says, and a missing
+// locale then does not change what a run writes.
 unsigned SetCodePageFromEnvironment();
 
 // Sine and cosine of an angle in radians, as the Linux build's C library

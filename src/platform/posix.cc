@@ -47,12 +47,14 @@ std::string_view LocaleNameFromEnvironment() {
   return "";
 }
 
-// Whether the character set part of a locale name ("C.UTF-8",
-// "en_US.utf8@euro") names UTF-8, compared as the C library compares it:
-// letters and digits only, whatever their case.
-bool NamesUtf8(std::string_view localeName) {
+// The code page that the character set part of a locale name ("C.UTF-8",
+// "ja_JP.WINDOWS-31J", "en_US.utf8@euro") names, as SystemCodePage numbers
+// it: 932, 65001, or 0 for any other and for a name without one. Names are
+// compared as the C library compares them: letters and digits only,
+// whatever their case.
+unsigned CodePageOfName(std::string_view localeName) {
   const std::size_t dot = localeName.find('.');
-  if (dot == std::string_view::npos) return false;
+  if (dot == std::string_view::npos) return 0;
   std::string_view characterSet = localeName.substr(dot + 1);
   characterSet = characterSet.substr(0, characterSet.find('@'));
   std::string normalized;
@@ -61,7 +63,9 @@ bool NamesUtf8(std::string_view localeName) {
       normalized += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
   }
-  return normalized == "utf8";
+  if (normalized == "windows31j" || normalized == "cp932") return 932;
+  if (normalized == "utf8") return 65001;
+  return 0;
 }
 
 }  // namespace
@@ -154,7 +158,7 @@ unsigned SystemCodePage() {
 }
 
 unsigned SetCodePageFromEnvironment() {
-  if (NamesUtf8(LocaleNameFromEnvironment())) return 65001;
+  if (const unsigned named = CodePageOfName(LocaleNameFromEnvironment()); named != 0) return named;
   std::setlocale(LC_CTYPE, "");
   return SystemCodePage();
 }
