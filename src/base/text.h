@@ -3,7 +3,7 @@
 // Files, command-line texts and records stay bytes throughout the run; this
 // module decodes them only to count characters and to make full-width
 // forms. The code page is the system's (the ANSI code page on Windows, the
-// character set of the locale that InitCodePage sets elsewhere). Code page
+// character set of the environment's locale elsewhere). Code page
 // 932 and UTF-8 are decoded and encoded here, the same on every build; any
 // other code page through the C library's multibyte functions. A byte that
 // does not decode counts as one character and passes through unchanged.
