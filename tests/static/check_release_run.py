@@ -6,6 +6,7 @@ the same bytes when the C library's code page modules are not there.
   loads --binary B --example DIR
       runs B on the bundled example under strace in the code page 932 and
       UTF-8 locales and fails on any .so or gconv file that it opens.
+      Exits 77 (skipped) where strace may not trace.
   without-modules --binary B --cases DIR
       runs the end-to-end case bundled-example (code page 932, a double-byte
       diameter symbol) with an empty folder mounted over the C library's
@@ -46,6 +47,10 @@ def check_loads(binary, example):
     if strace is None:
         print("check_release_run.py: strace is missing: run scripts/install-deps.sh", file=sys.stderr)
         return 1
+    probe = subprocess.run([strace, "-qq", "-e", "trace=none", "true"], capture_output=True)
+    if probe.returncode != 0:
+        print(f"skipped: strace cannot trace here: {probe.stderr.decode(errors='replace').strip()}")
+        return SKIPPED
     with open(os.path.join(example, "args"), "rb") as f:
         args = f.read().split()
     failures = 0
