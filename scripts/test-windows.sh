@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds the Windows executable diadim.exe with MinGW-w64 and runs every
 # end-to-end case against it under Wine with code page 932: the common cases
-# (the same expected bytes as on Linux) and the Windows-only ones; then runs
+# (the same expected bytes as on Linux) and the Windows-only ones; then checks
+# how it counts and converts every one- and two-byte text of code page 932
+# (tests/codepage/check_code_page.py); then runs
 # it the way a GUI host does, under Xvfb (tests/windows/run_host_tests.py);
 # then runs 2,000 generated runs through both builds and compares them
 # (tests/crossbuild/compare.py). Checks the zip's contents, and that two
@@ -56,6 +58,13 @@ start=$(date +%s)
 timeout 600 python3 tests/e2e/run_cases.py --runner wine --binary "$exe" \
   --cases tests/e2e/cases --cases tests/e2e/windows-cases
 echo "Wine suite: $(($(date +%s) - start)) s"
+
+# Code page 932 as the Windows build counts and converts it: every single
+# byte and pair of bytes against the reference that the Linux build is
+# checked against too.
+cmake --build --preset windows --target print_code_page
+timeout 300 python3 tests/codepage/check_code_page.py --runner wine \
+  --program build/windows/tests/codepage/print_code_page.exe --wine-prefix build/windows/wine-prefix
 
 # diadim.exe started as a GUI host starts it, on an X server of its own
 # (display DIADIM_TEST_DISPLAY, default :91): no window on success, one

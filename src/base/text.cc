@@ -1,66 +1,286 @@
 #include "base/text.h"
 
 #include <climits>
-#include <clocale>
+#include <cstdint>
 #include <cwchar>
+
+#include "platform/platform.h"
 
 namespace diadim {
 namespace {
 
-// One character of a text: where it starts, how many bytes it takes, and
-// its wide character when it decodes.
+// How the texts are decoded. Code page 932 and UTF-8 are decoded by this
+// module itself, the same on every build: the C library would load its
+// code page modules from the disk at run time, even into a static program,
+// and where they are missing it counts a double-byte character as two.
+// Any other code page goes through the C library's multibyte functions.
+enum class CodePage { k932, kUtf8, kOther };
+
+// The code page that InitCodePage took from the environment; 0 before
+// that, or when it is neither 932 nor UTF-8, and then the C library's
+// current locale tells (unit tests set it themselves).
+unsigned runCodePage = 0;
+
+CodePage CurrentCodePage() {
+  switch (runCodePage != 0 ? runCodePage : platform::SystemCodePage()) {
+    case 932:
+      return CodePage::k932;
+    case 65001:
+      return CodePage::kUtf8;
+    default:
+      return CodePage::kOther;
+  }
+}
+
+// The code point of a character that the run has no use for: a byte that
+// does not decode, or a double-byte character of code page 932, which has no
+// full-width form and is never combined.
+constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
+
+// One character of a text: how many bytes it takes, and its code point.
 struct Character {
   std::size_t size = 1;
-  bool decoded = false;
-  wchar_t wide = 0;
+  char32_t code = kNoCodePoint;
 };
 
-// The character that starts at byte `position` of `text`. Each call starts
-// from a fresh conversion state: the code pages in use have no shift
-// states, and a byte that does not decode must not disturb what follows.
-// The C library looks at no more than MB_CUR_MAX bytes whatever the size
-// passed, so walking a whole text stays linear.
-Character CharacterAt(std::string_view text, std::size_t position) {
-  Character character;
-  // A byte below 0x80 is its own ASCII character in every code page in use.
-  // Deciding it here spares the C library's converter, whose first use
-  // loads the code page's tables.
-  const auto byte = static_cast<unsigned char>(text[position]);
-  if (byte < 0x80) {
-    character.decoded = true;
-    character.wide = static_cast<wchar_t>(byte);
-    return character;
+// The double-byte characters of code page 932: for each run of lead bytes,
+// a run of trail bytes that makes an assigned character. Any other pair is
+// invalid, its lead byte a character of its own, as Windows and the C
+// library both count it. Rows 0x87 (NEC special characters), 0xED..0xEE
+// (NEC-selected IBM extensions), 0xF0..0xF9 (user-defined) and 0xFA..0xFC
+// (IBM extensions) are part of the code page.
+struct DoubleByteBlock {
+  unsigned char firstLead, lastLead, firstTrail, lastTrail;
+};
+constexpr DoubleByteBlock kDoubleByteBlocks[] = {
+    {0x81, 0x81, 0x40, 0x7E}, {0x81, 0x81, 0x80, 0xAC}, {0x81, 0x81, 0xB8, 0xBF},
+    {0x81, 0x81, 0xC8, 0xCE}, {0x81, 0x81, 0xDA, 0xE8}, {0x81, 0x81, 0xF0, 0xF7},
+    {0x81, 0x81, 0xFC, 0xFC}, {0x82, 0x82, 0x4F, 0x58}, {0x82, 0x82, 0x60, 0x79},
+    {0x82, 0x82, 0x81, 0x9A}, {0x82, 0x82, 0x9F, 0xF1}, {0x83, 0x83, 0x40, 0x7E},
+    {0x83, 0x83, 0x80, 0x96}, {0x83, 0x83, 0x9F, 0xB6}, {0x83, 0x83, 0xBF, 0xD6},
+    {0x84, 0x84, 0x40, 0x60}, {0x84, 0x84, 0x70, 0x7E}, {0x84, 0x84, 0x80, 0x91},
+    {0x84, 0x84, 0x9F, 0xBE}, {0x87, 0x87, 0x40, 0x5D}, {0x87, 0x87, 0x5F, 0x75},
+    {0x87, 0x87, 0x7E, 0x7E}, {0x87, 0x87, 0x80, 0x9C}, {0x88, 0x88, 0x9F, 0xFC},
+    {0x89, 0x97, 0x40, 0x7E}, {0x89, 0x97, 0x80, 0xFC}, {0x98, 0x98, 0x40, 0x72},
+    {0x98, 0x98, 0x9F, 0xFC}, {0x99, 0x9F, 0x40, 0x7E}, {0x99, 0x9F, 0x80, 0xFC},
+    {0xE0, 0xE9, 0x40, 0x7E}, {0xE0, 0xE9, 0x80, 0xFC}, {0xEA, 0xEA, 0x40, 0x7E},
+    {0xEA, 0xEA, 0x80, 0xA4}, {0xED, 0xED, 0x40, 0x7E}, {0xED, 0xED, 0x80, 0xFC},
+    {0xEE, 0xEE, 0x40, 0x7E}, {0xEE, 0xEE, 0x80, 0xEC}, {0xEE, 0xEE, 0xEF, 0xFC},
+    {0xF0, 0xFB, 0x40, 0x7E}, {0xF0, 0xFB, 0x80, 0xFC}, {0xFC, 0xFC, 0x40, 0x4B},
+};
+
+bool IsDoubleByteCharacter(unsigned char lead, unsigned char trail) {
+  for (const DoubleByteBlock& block : kDoubleByteBlocks) {
+    if (lead >= block.firstLead && lead <= block.lastLead && trail >= block.firstTrail &&
+        trail <= block.lastTrail) {
+      return true;
+    }
   }
+  return false;
+}
+
+Character CharacterAt932(std::string_view text, std::size_t position) {
+  const auto byte = static_cast<unsigned char>(text[position]);
+  // Half-width katakana, U+FF61..U+FF9F in order.
+  if (byte >= 0xA1 && byte <= 0xDF) return {1, 0xFF61 + (byte - 0xA1u)};
+  if (position + 1 < text.size() &&
+      IsDoubleByteCharacter(byte, static_cast<unsigned char>(text[position + 1]))) {
+    return {2, kNoCodePoint};
+  }
+  // 0x80, 0xA0, 0xFD..0xFF, and a lead byte without a valid trail byte.
+  return {1, kNoCodePoint};
+}
+
+// A well-formed UTF-8 sequence gives its character; a byte that does not
+// begin one (a stray continuation byte, an overlong form, a surrogate, a
+// code point past U+10FFFF, a sequence cut short) is one character alone,
+// and the bytes after it are looked at afresh.
+Character CharacterAtUtf8(std::string_view text, std::size_t position) {
+  const auto byte = static_cast<unsigned char>(text[position]);
+  std::size_t size = 0;
+  char32_t code = 0;
+  // The range of the second byte: narrower than 0x80..0xBF where the first
+  // byte alone would allow an overlong form, a surrogate or too large a code.
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    size = 2;
+    code = byte & 0x1Fu;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    size = 3;
+    code = byte & 0x0Fu;
+    if (byte == 0xE0) low = 0xA0;
+    if (byte == 0xED) high = 0x9F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    size = 4;
+    code = byte & 0x07u;
+    if (byte == 0xF0) low = 0x90;
+    if (byte == 0xF4) high = 0x8F;
+  } else {
+    return {1, kNoCodePoint};
+  }
+  if (text.size() - position < size) return {1, kNoCodePoint};
+  for (std::size_t i = 1; i < size; ++i) {
+    const auto next = static_cast<unsigned char>(text[position + i]);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return {1, kNoCodePoint};
+    code = code << 6 | (next & 0x3Fu);
+  }
+  return {size, code};
+}
+
+// Each call starts from a fresh conversion state: the code pages in use
+// have no shift states, and a byte that does not decode must not disturb
+// what follows. The C library looks at no more than MB_CUR_MAX bytes
+// whatever the size passed, so walking a whole text stays linear.
+Character CharacterAtOther(std::string_view text, std::size_t position) {
   std::mbstate_t state{};
   wchar_t wide = 0;
   const std::size_t result =
       std::mbrtowc(&wide, text.data() + position, text.size() - position, &state);
-  if (result == 0) {
-    // A NUL byte: the conversion reports no length for it, but it is one
-    // byte in every code page in use.
-    character.decoded = true;
-  } else if (result <= text.size() - position) {
-    character.size = result;
-    character.decoded = true;
-    character.wide = wide;
-  }
-  // Otherwise the byte is invalid, or begins a character that the text cuts
-  // off: it stands alone as one character.
-  return character;
+  if (result == 0) return {1, 0};  // NUL: no length reported, one byte
+  if (result <= text.size() - position) return {result, static_cast<char32_t>(wide)};
+  // The byte is invalid, or begins a character that the text cuts off: it
+  // stands alone as one character.
+  return {1, kNoCodePoint};
 }
 
-// The bytes of `wide` in the code page, or an empty text when the code page
-// has no form for it. The bytes must decode back to `wide`: a conversion
-// that writes a look-alike or a replacement character does not count.
-std::string Encode(wchar_t wide) {
+// The character that starts at byte `position` of `text`.
+Character CharacterAt(CodePage codePage, std::string_view text, std::size_t position) {
+  // A byte below 0x80 is its own ASCII character in every code page in use.
+  const auto byte = static_cast<unsigned char>(text[position]);
+  if (byte < 0x80) return {1, byte};
+  switch (codePage) {
+    case CodePage::k932:
+      return CharacterAt932(text, position);
+    case CodePage::kUtf8:
+      return CharacterAtUtf8(text, position);
+    case CodePage::kOther:
+      break;
+  }
+  return CharacterAtOther(text, position);
+}
+
+// Code page 932 forms of U+FF01..U+FF5E, as Windows writes them: the
+// full-width quotation mark and apostrophe take their IBM extension codes.
+constexpr std::uint16_t kFullWidthAscii932[] = {
+    0x8149, 0xFA57, 0x8194, 0x8190, 0x8193, 0x8195, 0xFA56, 0x8169,  // FF01..FF08
+    0x816A, 0x8196, 0x817B, 0x8143, 0x817C, 0x8144, 0x815E, 0x824F,  // FF09..FF10
+    0x8250, 0x8251, 0x8252, 0x8253, 0x8254, 0x8255, 0x8256, 0x8257,  // FF11..FF18
+    0x8258, 0x8146, 0x8147, 0x8183, 0x8181, 0x8184, 0x8148, 0x8197,  // FF19..FF20
+    0x8260, 0x8261, 0x8262, 0x8263, 0x8264, 0x8265, 0x8266, 0x8267,  // FF21..FF28
+    0x8268, 0x8269, 0x826A, 0x826B, 0x826C, 0x826D, 0x826E, 0x826F,  // FF29..FF30
+    0x8270, 0x8271, 0x8272, 0x8273, 0x8274, 0x8275, 0x8276, 0x8277,  // FF31..FF38
+    0x8278, 0x8279, 0x816D, 0x815F, 0x816E, 0x814F, 0x8151, 0x814D,  // FF39..FF40
+    0x8281, 0x8282, 0x8283, 0x8284, 0x8285, 0x8286, 0x8287, 0x8288,  // FF41..FF48
+    0x8289, 0x828A, 0x828B, 0x828C, 0x828D, 0x828E, 0x828F, 0x8290,  // FF49..FF50
+    0x8291, 0x8292, 0x8293, 0x8294, 0x8295, 0x8296, 0x8297, 0x8298,  // FF51..FF58
+    0x8299, 0x829A, 0x816F, 0x8162, 0x8170, 0x8160,                  // FF59..FF5E
+};
+static_assert(sizeof kFullWidthAscii932 / sizeof kFullWidthAscii932[0] == 0xFF5E - 0xFF01 + 1);
+
+// The code page 932 bytes of `c`, for the characters that the run writes:
+// ASCII, the plus-minus sign, and what the full-width conversion makes (the
+// full-width ASCII forms, the ideographic space, the katakana and the
+// punctuation and spacing marks of the half-width block). Empty for any
+// other character.
+std::string Encode932(char32_t c) {
+  std::uint16_t code = 0;
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  if (c >= 0xFF61 && c <= 0xFF9F) return std::string(1, static_cast<char>(c - 0xFF61 + 0xA1));
+  if (c >= 0xFF01 && c <= 0xFF5E) {
+    code = kFullWidthAscii932[c - 0xFF01];
+  } else if (c >= 0x30A1 && c <= 0x30F6) {
+    // The katakana run in order from 0x8340, skipping 0x7F, which is never
+    // a trail byte.
+    code = static_cast<std::uint16_t>(0x8340 + (c - 0x30A1));
+    if (code >= 0x837F) ++code;
+  } else {
+    switch (c) {
+      case 0x00B1:
+        code = 0x817D;
+        break;  // plus-minus sign
+      case 0x3000:
+        code = 0x8140;
+        break;  // ideographic space
+      case 0x3001:
+        code = 0x8141;
+        break;
+      case 0x3002:
+        code = 0x8142;
+        break;
+      case 0x300C:
+        code = 0x8175;
+        break;
+      case 0x300D:
+        code = 0x8176;
+        break;
+      case 0x309B:
+        code = 0x814A;
+        break;  // voiced mark
+      case 0x309C:
+        code = 0x814B;
+        break;  // semi-voiced mark
+      case 0x30FB:
+        code = 0x8145;
+        break;  // middle dot
+      case 0x30FC:
+        code = 0x815B;
+        break;  // prolonged sound mark
+      default:
+        return "";
+    }
+  }
+  return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+}
+
+std::string EncodeUtf8(char32_t c) {
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return "";
+  std::string bytes;
+  if (c < 0x80) {
+    bytes += static_cast<char>(c);
+  } else if (c < 0x800) {
+    bytes += static_cast<char>(0xC0 | c >> 6);
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    bytes += static_cast<char>(0xE0 | c >> 12);
+    bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xF0 | c >> 18);
+    bytes += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return bytes;
+}
+
+// The bytes must decode back to `c`: a conversion that writes a look-alike
+// or a replacement character does not count.
+std::string EncodeOther(char32_t c) {
+  const auto wide = static_cast<wchar_t>(c);
+  if (static_cast<char32_t>(wide) != c) return "";
   char bytes[MB_LEN_MAX];
   std::mbstate_t state{};
   const std::size_t size = std::wcrtomb(bytes, wide, &state);
   if (size == static_cast<std::size_t>(-1) || size == 0 || size > sizeof bytes) return "";
   const std::string_view encoded(bytes, size);
-  const Character back = CharacterAt(encoded, 0);
-  if (!back.decoded || back.size != size || back.wide != wide) return "";
+  const Character back = CharacterAt(CodePage::kOther, encoded, 0);
+  if (back.size != size || back.code != c) return "";
   return std::string(encoded);
+}
+
+// The bytes of `c` in the code page, or an empty text when the code page
+// has no form for it.
+std::string Encode(CodePage codePage, char32_t c) {
+  switch (codePage) {
+    case CodePage::k932:
+      return Encode932(c);
+    case CodePage::kUtf8:
+      return EncodeUtf8(c);
+    case CodePage::kOther:
+      break;
+  }
+  return EncodeOther(c);
 }
 
 // Full-width forms of the half-width katakana block U+FF61..U+FF9F, in
@@ -104,16 +324,12 @@ char32_t CombinedKana(char32_t kana, char32_t mark) {
   return 0;
 }
 
-char32_t CodePoint(const Character& character) {
-  return character.decoded ? static_cast<char32_t>(character.wide) : 0;
-}
-
 // Appends the full-width form of the character `bytes` decodes to, or
 // `bytes` themselves when it has no such form or the code page cannot
 // encode it.
-void AppendFullWidth(std::string& out, std::string_view bytes, char32_t c) {
+void AppendFullWidth(CodePage codePage, std::string& out, std::string_view bytes, char32_t c) {
   const char32_t form = FullWidthForm(c);
-  const std::string encoded = form != 0 ? Encode(static_cast<wchar_t>(form)) : "";
+  const std::string encoded = form != 0 ? Encode(codePage, form) : "";
   if (encoded.empty()) {
     out += bytes;
   } else {
@@ -148,20 +364,22 @@ std::optional<std::string_view> PieceAt(std::string_view text, std::string_view 
   return text.substr(start, text.find(separator, start) - start);
 }
 
-void InitCodePage() { std::setlocale(LC_CTYPE, ""); }
+void InitCodePage() { runCodePage = platform::SetCodePageFromEnvironment(); }
 
 std::size_t CountCharacters(std::string_view text) {
+  const CodePage codePage = CurrentCodePage();
   std::size_t count = 0;
   for (std::size_t position = 0; position < text.size(); ++count) {
-    position += CharacterAt(text, position).size;
+    position += CharacterAt(codePage, text, position).size;
   }
   return count;
 }
 
 std::string_view FirstCharacters(std::string_view text, std::size_t count) {
+  const CodePage codePage = CurrentCodePage();
   std::size_t position = 0;
   for (; count > 0 && position < text.size(); --count) {
-    position += CharacterAt(text, position).size;
+    position += CharacterAt(codePage, text, position).size;
   }
   return text.substr(0, position);
 }
@@ -169,38 +387,42 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count) {
 bool LastCharacterIs(std::string_view text, char c) {
   // Walked from the start: a trail byte cannot be told from a single-byte
   // character by looking backwards.
+  const CodePage codePage = CurrentCodePage();
   std::size_t last = text.size();
   for (std::size_t position = 0; position < text.size();) {
     last = position;
-    position += CharacterAt(text, position).size;
+    position += CharacterAt(codePage, text, position).size;
   }
   return last + 1 == text.size() && text[last] == c;
 }
 
 std::string ToFullWidth(std::string_view text) {
+  const CodePage codePage = CurrentCodePage();
   std::string out;
   out.reserve(text.size());
   std::size_t position = 0;
   while (position < text.size()) {
-    const Character character = CharacterAt(text, position);
+    const Character character = CharacterAt(codePage, text, position);
     const std::string_view bytes = text.substr(position, character.size);
-    const char32_t c = CodePoint(character);
+    const char32_t c = character.code;
     position += character.size;
     if (c >= 0xFF61 && c <= 0xFF9D && position < text.size()) {
-      const Character next = CharacterAt(text, position);
-      const char32_t combined = CombinedKana(FullWidthForm(c), CodePoint(next));
-      const std::string encoded = combined != 0 ? Encode(static_cast<wchar_t>(combined)) : "";
+      const Character next = CharacterAt(codePage, text, position);
+      const char32_t combined = CombinedKana(FullWidthForm(c), next.code);
+      const std::string encoded = combined != 0 ? Encode(codePage, combined) : "";
       if (!encoded.empty()) {
         out += encoded;
         position += next.size;
         continue;
       }
     }
-    AppendFullWidth(out, bytes, c);
+    AppendFullWidth(codePage, out, bytes, c);
   }
   return out;
 }
 
-std::string EncodeCharacter(wchar_t wide) { return Encode(wide); }
+std::string EncodeCharacter(wchar_t wide) {
+  return Encode(CurrentCodePage(), static_cast<char32_t>(wide));
+}
 
 }  // namespace diadim

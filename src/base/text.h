@@ -2,10 +2,11 @@
 //
 // Files, command-line texts and records stay bytes throughout the run; this
 // module decodes them only to count characters and to make full-width
-// forms. The code page is the C library's multibyte locale, set once at the
-// start of a run by InitCodePage (the ANSI code page on Windows, the
-// locale's character set elsewhere). A byte that does not decode counts as
-// one character and passes through unchanged.
+// forms. The code page is the system's (the ANSI code page on Windows, the
+// character set of the environment's locale elsewhere). Code page
+// 932 and UTF-8 are decoded and encoded here, the same on every build; any
+// other code page through the C library's multibyte functions. A byte that
+// does not decode counts as one character and passes through unchanged.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +29,8 @@ std::vector<std::string_view> Cut(std::string_view text, std::string_view separa
 std::optional<std::string_view> PieceAt(std::string_view text, std::string_view separator,
                                         std::size_t index);
 
-// Takes the code page from the environment: setlocale(LC_CTYPE, "").
+// Takes the code page from the environment, once at the start of a run.
+// Until then the code page is that of the C library's current locale.
 void InitCodePage();
 
 // Number of characters of `text`; a double-byte character counts as one.
@@ -43,7 +45,9 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count);
 bool LastCharacterIs(std::string_view text, char c);
 
 // The bytes of the character `wide` in the code page; empty when the code
-// page has no form for it.
+// page has no form for it. In code page 932 only the characters that the
+// run writes have one: ASCII, the plus-minus sign, and what ToFullWidth
+// makes.
 std::string EncodeCharacter(wchar_t wide);
 
 // Every character that has a full-width form replaced by it: U+0021..U+007E

@@ -66,4 +66,21 @@ void PrintForUser(std::string_view text);
 // before this returns.
 void ReportFailure(ErrorKind kind, std::string_view report);
 
+// The code page of the texts that the host hands over and reads back, by
+// its Windows number: 932 for code page 932, 65001 for UTF-8, another
+// number (or 0) for any other. On Windows the ANSI code page; elsewhere the
+// character set of the C library's current locale (nl_langinfo(CODESET)):
+// ja_JP.WINDOWS-31J gives 932, C.UTF-8 gives 65001.
+unsigned SystemCodePage();
+
+// Takes the code page from the environment, as setlocale(LC_CTYPE, "")
+// does, and returns it as SystemCodePage numbers it. On POSIX systems a
+// locale whose name says code page 932 or UTF-8 is not loaded: diadim
+// decodes both itself, and loading a locale costs a run about as much as
+// the rest of its work (for a locale kept in a folder of its own, as
+// C.UTF-8 is, the C library even reads the list of its code page modules
+// to compare the names). Its name is what the system says, and a missing
+// locale then does not change what a run writes.
+unsigned SetCodePageFromEnvironment();
+
 }  // namespace diadim::platform

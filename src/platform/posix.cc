@@ -1,12 +1,16 @@
 // POSIX side of the platform layer.
 #include <errno.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -105,6 +109,37 @@ bool WriteAll(int fd, std::string_view content) {
     content.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+// The locale name that setlocale(LC_CTYPE, "") takes: LC_ALL, else
+// LC_CTYPE, else LANG, the first that is set and not empty.
+std::string_view LocaleNameFromEnvironment() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "";
+}
+
+// The code page that the character set part of a locale name ("C.UTF-8",
+// "ja_JP.WINDOWS-31J", "en_US.utf8@euro") names, as SystemCodePage numbers
+// it: 932, 65001, or 0 for any other and for a name without one. Names are
+// compared as the C library compares them: letters and digits only,
+// whatever their case.
+unsigned CodePageOfName(std::string_view localeName) {
+  const std::size_t dot = localeName.find('.');
+  if (dot == std::string_view::npos) return 0;
+  std::string_view characterSet = localeName.substr(dot + 1);
+  characterSet = characterSet.substr(0, characterSet.find('@'));
+  std::string normalized;
+  for (const char c : characterSet) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      normalized += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  if (normalized == "windows31j" || normalized == "cp932") return 932;
+  if (normalized == "utf8") return 65001;
+  return 0;
 }
 
 }  // namespace
@@ -212,6 +247,19 @@ void PrintForUser(std::string_view text) {
 
 void ReportFailure(ErrorKind /*kind*/, std::string_view report) {
   std::fwrite(report.data(), 1, report.size(), stderr);
+}
+
+unsigned SystemCodePage() {
+  const std::string_view characterSet = ::nl_langinfo(CODESET);
+  if (characterSet == "WINDOWS-31J" || characterSet == "CP932") return 932;
+  if (characterSet == "UTF-8") return 65001;
+  return 0;
+}
+
+unsigned SetCodePageFromEnvironment() {
+  if (const unsigned named = CodePageOfName(LocaleNameFromEnvironment()); named != 0) return named;
+  std::setlocale(LC_CTYPE, "");
+  return SystemCodePage();
 }
 
 }  // namespace diadim::platform

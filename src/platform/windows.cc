@@ -20,6 +20,7 @@
 #undef ReplaceFile
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -626,6 +627,15 @@ void PrintForUser(std::string_view text) { Show(STD_OUTPUT_HANDLE, text); }
 
 void ReportFailure(ErrorKind kind, std::string_view report) {
   if (!Show(STD_ERROR_HANDLE, report)) ShowFailureBox(kind, report);
+}
+
+unsigned SystemCodePage() { return ::GetACP(); }
+
+unsigned SetCodePageFromEnvironment() {
+  // The C runtime's multibyte functions serve a code page other than 932
+  // and UTF-8; setlocale gives them the ANSI code page.
+  std::setlocale(LC_CTYPE, "");
+  return SystemCodePage();
 }
 
 }  // namespace diadim::platform
