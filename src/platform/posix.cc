@@ -15,10 +15,19 @@
 namespace diadim::platform {
 namespace {
 
-std::string SystemReason() { return std::strerror(errno); }
+// A file error with the system's reason of the last failed call, or of
+// `code` when given.
+Error FileFailure(Failure failure, const std::string& what, const std::string& path,
+                  int code = errno) {
+  ErrorFacts facts;
+  facts.file = path;
+  facts.systemCode = code;
+  facts.systemReason = std::strerror(code);
+  return Error(failure, what + " " + Quoted(path) + ": " + facts.systemReason, facts);
+}
 
-[[noreturn]] void FailFile(const std::string& what, const std::string& path) {
-  throw Error(ErrorKind::kFileError, what + " " + Quoted(path) + ": " + SystemReason());
+[[noreturn]] void FailFile(Failure failure, const std::string& what, const std::string& path) {
+  throw FileFailure(failure, what, path);
 }
 
 bool WriteAll(int fd, std::string_view content) {
@@ -50,7 +59,11 @@ std::string CurrentDirectory() {
   std::string buffer(256, '\0');
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) {
-      throw Error(ErrorKind::kFileError, "cannot find the current directory: " + SystemReason());
+      ErrorFacts facts;
+      facts.systemCode = errno;
+      facts.systemReason = std::strerror(errno);
+      throw Error(Failure::kNoCurrentDirectory,
+                  "cannot find the current directory: " + facts.systemReason, facts);
     }
     buffer.resize(buffer.size() * 2);
   }
@@ -60,7 +73,7 @@ std::string CurrentDirectory() {
 
 InputFile::InputFile(const std::string& path)
     : path_(path), handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-  if (handle_ < 0) FailFile("cannot open", path);
+  if (handle_ < 0) FailFile(Failure::kFileCannotOpen, "cannot open", path);
 }
 
 InputFile::~InputFile() { ::close(static_cast<int>(handle_)); }
@@ -69,24 +82,26 @@ std::string_view InputFile::ReadPiece() {
   for (;;) {
     const ssize_t got = ::read(static_cast<int>(handle_), buffer_, sizeof buffer_);
     if (got >= 0) return std::string_view(buffer_, static_cast<std::size_t>(got));
-    if (errno != EINTR) FailFile("cannot read", path_);
+    if (errno != EINTR) FailFile(Failure::kFileCannotRead, "cannot read", path_);
   }
 }
 
 void ReplaceFile(const std::string& path, std::string_view content) {
   // A rename would replace even a file that may not be written; the host
   // made it read-only for a reason, and on Windows the replace fails too.
-  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) FailFile("cannot write", path);
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    FailFile(Failure::kFileCannotWrite, "cannot write", path);
+  }
   // The new file takes the place of the old one only once it is complete,
   // so the host's work file is never left half written. Its name is short
   // and of its own, so that a work file with a long name still gets one.
   std::string temporary = path.substr(0, path.rfind('/') + 1) + ".diadim-XXXXXX";
   const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) FailFile("cannot create a new file beside", path);
+  if (fd < 0) FailFile(Failure::kFileCannotCreateBeside, "cannot create a new file beside", path);
   bool ok = true;
-  std::string reason;
+  int code = 0;
   auto fail = [&] {
-    if (ok) reason = SystemReason();
+    if (ok) code = errno;
     ok = false;
   };
   struct stat original;
@@ -103,7 +118,7 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) fail();
   if (ok) return;
   ::unlink(temporary.c_str());
-  throw Error(ErrorKind::kFileError, "cannot write " + Quoted(path) + ": " + reason);
+  throw FileFailure(Failure::kFileCannotWrite, "cannot write", path, code);
 }
 
 void PrintForUser(std::string_view text) {
@@ -111,7 +126,7 @@ void PrintForUser(std::string_view text) {
   std::fflush(stdout);
 }
 
-void ReportFailure(ErrorKind /*kind*/, std::string_view report) {
+void ReportFailure(const Error& /*error*/, std::string_view report) {
   std::fwrite(report.data(), 1, report.size(), stderr);
 }
 
