@@ -25,6 +25,9 @@ constexpr std::string_view kJapaneseParameterNames[] = {
     "下の許容差(/D)",     "上の許容差(/U)",
 };
 
+// The standard's name with no-break spaces: a line does not break inside.
+constexpr char kJisB0401[] = "JIS\u00a0B\u00a00401";
+
 // Code points of a UTF-8 text; a byte that does not decode stands for
 // itself.
 std::vector<char32_t> CodePoints(std::string_view text) {
@@ -135,7 +138,9 @@ std::string WrapLine(const std::vector<char32_t>& line, std::size_t columns) {
         if (kind == Break::kStrong) strong = end;
         if (kind == Break::kWeak) weak = end;
       }
-      if (line[end] != U' ' && width + Columns(line[end]) > columns) break;
+      // A full stop or comma hangs past the line rather than begin the next.
+      const bool hangs = (line[end] == U'。' || line[end] == U'、') && width <= columns;
+      if (line[end] != U' ' && !hangs && width + Columns(line[end]) > columns) break;
       width += Columns(line[end]);
       ++end;
     }
@@ -312,16 +317,21 @@ class Describer {
   }
 
   // 公差表の 14 行目「t6/24/...」 / row 14 of the tolerance table, "t6/24/...",
+  // 公差表の 14 行目 / row 14 of the tolerance table. The row's text is in
+  // the report line under it.
   std::string Row() const {
     const std::string number = Count(facts_.tableRow.value_or(0));
-    if (ja_) return "公差表の " + number + " 行目「" + Text(facts_.rowText) + "」";
-    return "row " + number + " of the tolerance table, \"" + Text(facts_.rowText) + "\",";
+    if (ja_) return "公差表の " + number + " 行目";
+    return "row " + number + " of the tolerance table";
   }
 
   std::string Diameter() const { return Number(facts_.diameter.value_or(0)) + " mm"; }
 
+  // The file by its role and its name; its folder is in the report line
+  // under it.
   std::string FileName() const {
-    const std::string path = Decoded(facts_.file, toUtf8_);
+    std::string path = Decoded(facts_.file, toUtf8_);
+    path.erase(0, path.find_last_of("\\/") + 1);
     switch (facts_.fileRole) {
       case FileRole::kWorkFile:
         return ja_ ? "作業ファイル「" + path + "」" : "the work file \"" + path + "\"";
@@ -403,7 +413,7 @@ FailureSentences Describer::Describe() const {
     case Failure::kParameterNotNumber:
       if (ja_) {
         return {empty ? Parameter() + "が空です。数値が必要です。"
-                      : Parameter() + "「" + Found() + "」は数値ではありません。",
+                      : Parameter() + "の値「" + Found() + "」は数値ではありません。",
                 SettingsToAdministrator()};
       }
       return {empty ? Capitalized(Parameter()) + " is empty; it must be a number."
@@ -427,7 +437,7 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kDecimalsNegative:
       if (ja_) {
-        return {Parameter() + "「" + Found() + "」が負の数です。0 以上でなければなりません。",
+        return {Parameter() + "の値「" + Found() + "」が負の数です。0 以上でなければなりません。",
                 SettingsToAdministrator()};
       }
       return {
@@ -466,17 +476,16 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kTableRowNoSizeLimit:
       if (ja_) return {Row() + "に、区分の上限がありません。", TableToAdministrator()};
-      return {"In " + Row() + " the upper end of the size range is missing.",
-              TableToAdministrator()};
+      return {Capitalized(Row()) + " has no upper end of the size range.", TableToAdministrator()};
 
     case Failure::kTableSizeLimitNotNumber:
       if (ja_) {
         return {Row() + "の区分の上限「" + Found() + "」は数値ではありません。",
                 TableToAdministrator()};
       }
-      return {
-          "In " + Row() + " the upper end of the size range, \"" + Found() + "\", is not a number.",
-          TableToAdministrator()};
+      return {"In " + Row() + ", the upper end of the size range, \"" + Found() +
+                  "\", is not a number.",
+              TableToAdministrator()};
 
     case Failure::kTableRowNoLowerDeviation:
       if (ja_) {
@@ -490,12 +499,12 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kTableRowNote:
       if (ja_) {
-        return {Row() + "によると、図示サイズ " + Diameter() + " の " + Text(facts_.classKey) +
-                    " には ISO 286(JIS B 0401)の許容差がありません。",
+        return {Row() + "(注記行)によると、図示サイズ " + Diameter() + " の " +
+                    Text(facts_.classKey) + " には ISO 286(" + kJisB0401 + ")の許容差がありません。",
                 "別の公差クラスを選んでください。"};
       }
-      return {"According to " + Row() + " ISO 286 gives no deviations of " + Text(facts_.classKey) +
-                  " for the size " + Diameter() + ".",
+      return {"According to " + Row() + ", ISO 286 gives no deviations of " +
+                  Text(facts_.classKey) + " for the size " + Diameter() + ".",
               "Choose another tolerance class."};
 
     case Failure::kItemNoValue:
@@ -575,21 +584,19 @@ FailureSentences Describer::Describe() const {
       if (facts_.fileRole == FileRole::kToleranceTable) {
         if (ja_) {
           return {FileName() + "を開けません。" + Reason(),
-                  "公差表ファイルが図面のフォルダにあるか、パラメータ "
-                  "15「公差表ファイル名」が正しいか、CAD 管理者に確かめてもらってください。"};
+                  "公差表ファイルの置き場所と、パラメータ 15「公差表ファイル名」を CAD "
+                  "管理者に確かめてもらってください。"};
         }
         return {"Cannot open " + FileName() + ": " + Reason(),
-                "Ask your CAD administrator to check that the table file is in the drawing's "
-                "folder and that parameter 15 (toleranceTableName) names it."};
+                "Ask your CAD administrator to check the table file's folder and parameter 15 "
+                "(toleranceTableName)."};
       }
       if (ja_) {
         return {FileName() + "を開けません。" + Reason(),
-                "パラメータ 0「作業ファイル名」が CAD の書く作業ファイルを指しているか、CAD "
-                "管理者に確かめてもらってください。"};
+                "パラメータ 0「作業ファイル名」を CAD 管理者に確かめてもらってください。"};
       }
       return {"Cannot open " + FileName() + ": " + Reason(),
-              "Ask your CAD administrator to check that parameter 0 (workFileName) names the "
-              "work file that the CAD program writes."};
+              "Ask your CAD administrator to check parameter 0 (workFileName)."};
 
     case Failure::kFileCannotRead:
       if (ja_) {

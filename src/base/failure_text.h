@@ -44,8 +44,10 @@ std::string FailureBoxText(const Error& error, BoxLanguage language,
                            std::string_view systemMessage = {}, CodePageDecoder toUtf8 = nullptr);
 
 // The widest line of the box, in columns: a character of the East Asian
-// scripts (a full-width character) takes two.
-inline constexpr std::size_t kBoxColumns = 72;
+// scripts (a full-width character) takes two. A message box shows about
+// 44 columns of its font before it wraps a line itself, which would break
+// the box's own lines once more.
+inline constexpr std::size_t kBoxColumns = 42;
 
 // `text` (UTF-8) broken into lines of at most `columns` columns: after
 // blanks, between two Japanese characters (never before a closing mark or

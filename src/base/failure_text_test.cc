@@ -102,7 +102,7 @@ std::vector<Case> Cases() {
       {"parameter not a number",
        With(Failure::kParameterNotNumber,
             [](ErrorFacts& f) { Parameter(f, 5, "extensionGap", "x"); }),
-       "パラメータ 5「寸法補助線のすき間」「x」は数値ではありません。", kSettingsJa,
+       "パラメータ 5「寸法補助線のすき間」の値「x」は数値ではありません。", kSettingsJa,
        "Parameter 5 (extensionGap), \"x\", is not a number.", kSettingsEn},
       {"parameter empty",
        With(Failure::kParameterNotNumber, [](ErrorFacts& f) { Parameter(f, 3, "digitForm", ""); }),
@@ -124,7 +124,7 @@ std::vector<Case> Cases() {
        "CAD administrator."},
       {"decimals negative",
        With(Failure::kDecimalsNegative, [](ErrorFacts& f) { Parameter(f, 10, "decimals", "-1"); }),
-       "パラメータ 10「小数点以下の桁数」「-1」が負の数です。0 以上でなければなりません。",
+       "パラメータ 10「小数点以下の桁数」の値「-1」が負の数です。0 以上でなければなりません。",
        kSettingsJa, "Parameter 10 (decimals), \"-1\", is negative; it must be 0 or more.",
        kSettingsEn},
       {"check-table without a name", With(Failure::kCheckTableNameMissing, [](ErrorFacts&) {}),
@@ -146,27 +146,24 @@ std::vector<Case> Cases() {
        "Ask your CAD administrator to split the tolerance table."},
       {"row without size limit",
        With(Failure::kTableRowNoSizeLimit, [](ErrorFacts& f) { Row(f, 2, "H7", "H7", 20); }),
-       "公差表の 2 行目「H7」に、区分の上限がありません。", kTableJa,
-       "In row 2 of the tolerance table, \"H7\", the upper end of the size range is missing.",
-       kTableEn},
+       "公差表の 2 行目に、区分の上限がありません。", kTableJa,
+       "Row 2 of the tolerance table has no upper end of the size range.", kTableEn},
       {"size limit not a number",
        With(Failure::kTableSizeLimitNotNumber,
             [](ErrorFacts& f) {
               Row(f, 3, "H7/abc/+0.021/0", "H7", 20);
               f.found = "abc";
             }),
-       "公差表の 3 行目「H7/abc/+0.021/0」の区分の上限「abc」は数値ではありません。", kTableJa,
-       "In row 3 of the tolerance table, \"H7/abc/+0.021/0\", the upper end of the size range, "
-       "\"abc\", is not a number.",
+       "公差表の 3 行目の区分の上限「abc」は数値ではありません。", kTableJa,
+       "In row 3 of the tolerance table, the upper end of the size range, \"abc\", is not a "
+       "number.",
        kTableEn},
       {"row without lower deviation",
        With(Failure::kTableRowNoLowerDeviation,
             [](ErrorFacts& f) { Row(f, 4, "H7/30/+0.021", "H7", 20); }),
-       "公差表の 4 行目「H7/30/+0.021」は図示サイズ 20 mm の H7 "
-       "の行ですが、下の許容差がありません。",
-       kTableJa,
-       "Row 4 of the tolerance table, \"H7/30/+0.021\", is the row of H7 for the size 20 mm, but "
-       "it has no lower deviation.",
+       "公差表の 4 行目は図示サイズ 20 mm の H7 の行ですが、下の許容差がありません。", kTableJa,
+       "Row 4 of the tolerance table is the row of H7 for the size 20 mm, but it has no lower "
+       "deviation.",
        kTableEn},
       {"note row",
        With(Failure::kTableRowNote,
@@ -174,11 +171,11 @@ std::vector<Case> Cases() {
               Row(f, 513, "t6/24/no ISO 286 value up to 24 mm", "t6", 20);
               f.found = "no ISO 286 value up to 24 mm";
             }),
-       "公差表の 513 行目「t6/24/no ISO 286 value up to 24 mm」によると、図示サイズ 20 mm の t6 "
-       "には ISO 286(JIS B 0401)の許容差がありません。",
+       "公差表の 513 行目(注記行)によると、図示サイズ 20 mm の t6 には ISO 286(JIS\u00a0B\u00a00401)"
+       "の許容差がありません。",
        "別の公差クラスを選んでください。",
-       "According to row 513 of the tolerance table, \"t6/24/no ISO 286 value up to 24 mm\", "
-       "ISO 286 gives no deviations of t6 for the size 20 mm.",
+       "According to row 513 of the tolerance table, ISO 286 gives no deviations of t6 for the "
+       "size 20 mm.",
        "Choose another tolerance class."},
       {"text kind beyond the values",
        With(Failure::kItemNoValue,
@@ -285,23 +282,21 @@ std::vector<Case> Cases() {
             [](ErrorFacts& f) {
               File(f, "C:\\d\\missing.tbl", FileRole::kToleranceTable, "No such file or directory");
             }),
-       "公差表ファイル「C:\\d\\missing.tbl」を開けません。指定されたファイルが見つかりません。",
-       "公差表ファイルが図面のフォルダにあるか、パラメータ 15「公差表ファイル名」が正しいか、CAD "
+       "公差表ファイル「missing.tbl」を開けません。指定されたファイルが見つかりません。",
+       "公差表ファイルの置き場所と、パラメータ 15「公差表ファイル名」を CAD "
        "管理者に確かめてもらってください。",
-       "Cannot open the tolerance table file \"C:\\d\\missing.tbl\": No such file or directory.",
-       "Ask your CAD administrator to check that the table file is in the drawing's folder and "
-       "that parameter 15 (toleranceTableName) names it."},
+       "Cannot open the tolerance table file \"missing.tbl\": No such file or directory.",
+       "Ask your CAD administrator to check the table file's folder and parameter 15 "
+       "(toleranceTableName)."},
       {"work file missing",
        With(Failure::kFileCannotOpen,
             [](ErrorFacts& f) {
               File(f, "/d/work.txt", FileRole::kWorkFile, "No such file or directory");
             }),
-       "作業ファイル「/d/work.txt」を開けません。指定されたファイルが見つかりません。",
-       "パラメータ 0「作業ファイル名」が CAD の書く作業ファイルを指しているか、CAD "
-       "管理者に確かめてもらってください。",
-       "Cannot open the work file \"/d/work.txt\": No such file or directory.",
-       "Ask your CAD administrator to check that parameter 0 (workFileName) names the work file "
-       "that the CAD program writes."},
+       "作業ファイル「work.txt」を開けません。指定されたファイルが見つかりません。",
+       "パラメータ 0「作業ファイル名」を CAD 管理者に確かめてもらってください。",
+       "Cannot open the work file \"work.txt\": No such file or directory.",
+       "Ask your CAD administrator to check parameter 0 (workFileName)."},
       {"table unreadable",
        With(Failure::kFileCannotRead,
             [](ErrorFacts& f) { File(f, "t.tbl", FileRole::kToleranceTable, "Is a directory"); }),
@@ -413,44 +408,49 @@ TEST(DescribeFailure, ShortensLongTextsAndDecodesTheCodePage) {
     return out;
   };
   const Error file = With(Failure::kFileCannotOpen, [](ErrorFacts& f) {
-    File(f, "C:\\@\\t.tbl", FileRole::kToleranceTable, "No such file or directory");
+    File(f, "C:\\@\\t@.tbl", FileRole::kToleranceTable, "No such file or directory");
   });
   EXPECT_EQ(DescribeFailure(file, BoxLanguage::kJapanese, {}, decode).what,
-            "公差表ファイル「C:\\図\\t.tbl」を開けません。指定されたファイルが見つかりません。");
+            "公差表ファイル「t図.tbl」を開けません。指定されたファイルが見つかりません。");
 }
 
 TEST(FailureBoxText, PutsTheOutcomeFirstAndTheReportLineLast) {
   ErrorFacts facts;
-  File(facts, "C:\\tests\\failure-box-ja\\図面\\missing.tbl", FileRole::kToleranceTable,
+  File(facts, "C:\\図面\\A-12\\missing.tbl", FileRole::kToleranceTable,
        "No such file or directory");
-  const Error error(
-      Failure::kFileCannotOpen,
-      "cannot open \"C:\\tests\\failure-box-ja\\図面\\missing.tbl\": No such file or directory",
-      facts);
-  // 72 columns; a Japanese character takes two.
+  const Error error(Failure::kFileCannotOpen,
+                    "cannot open \"C:\\図面\\A-12\\missing.tbl\": No such file or directory",
+                    facts);
+  // 42 columns, a Japanese character taking two; a closing 。 may hang
+  // past them; the path stays whole on a line of its own.
   EXPECT_EQ(FailureBoxText(error, BoxLanguage::kJapanese, "指定されたファイルが見つかりません。"),
-            "エラーのため、寸法を記入できませんでした。図面は変更されていません。\n"
+            "エラーのため、寸法を記入できませんでした。\n"
+            "図面は変更されていません。\n"
             "\n"
-            "公差表ファイル「C:\\tests\\failure-box-ja\\図面\\missing.tbl」を開けません。\n"
+            "公差表ファイル「missing.tbl」を開けません。\n"
             "指定されたファイルが見つかりません。\n"
-            "公差表ファイルが図面のフォルダにあるか、パラメータ 15「公差表ファイル\n"
-            "名」が正しいか、CAD 管理者に確かめてもらってください。\n"
+            "公差表ファイルの置き場所と、パラメータ\n"
+            "15「公差表ファイル名」を CAD 管理者に確か\n"
+            "めてもらってください。\n"
             "\n"
             "詳細:\n"
             "diadim: file error: cannot open\n"
-            "\"C:\\tests\\failure-box-ja\\図面\\missing.tbl\": No such file or directory");
+            "\"C:\\図面\\A-12\\missing.tbl\": No such file\n"
+            "or directory");
   EXPECT_EQ(FailureBoxText(error, BoxLanguage::kEnglish),
-            "The dimension could not be drawn because of an error. The drawing is\n"
-            "unchanged.\n"
+            "The dimension could not be drawn because\n"
+            "of an error. The drawing is unchanged.\n"
             "\n"
             "Cannot open the tolerance table file\n"
-            "\"C:\\tests\\failure-box-ja\\図面\\missing.tbl\": No such file or directory.\n"
-            "Ask your CAD administrator to check that the table file is in the\n"
-            "drawing's folder and that parameter 15 (toleranceTableName) names it.\n"
+            "\"missing.tbl\": No such file or directory.\n"
+            "Ask your CAD administrator to check the\n"
+            "table file's folder and parameter 15\n"
+            "(toleranceTableName).\n"
             "\n"
             "Details:\n"
             "diadim: file error: cannot open\n"
-            "\"C:\\tests\\failure-box-ja\\図面\\missing.tbl\": No such file or directory");
+            "\"C:\\図面\\A-12\\missing.tbl\": No such file\n"
+            "or directory");
 }
 
 TEST(WrapForBox, BreaksWhereAReaderExpects) {
@@ -463,7 +463,8 @@ TEST(WrapForBox, BreaksWhereAReaderExpects) {
       {"at a blank", "aaa bbb ccc", 7, "aaa bbb\nccc"},
       {"blanks at the break are dropped", "aaa   bbb", 4, "aaa\nbbb"},
       {"between Japanese characters", "あいうえお", 6, "あいう\nえお"},
-      {"never before a closing mark", "あいう。え", 6, "あい\nう。え"},
+      {"never before a closing mark", "あいう」え", 6, "あい\nう」え"},
+      {"a full stop hangs past the line", "あいう。え", 6, "あいう。\nえ"},
       {"never after an opening mark", "あい「う」", 6, "あい\n「う」"},
       {"after a path separator", "C:\\folder\\file.tbl", 12, "C:\\folder\\\nfile.tbl"},
       {"a path whole on a line of its own", "open C:\\a\\b.tbl now", 14, "open\nC:\\a\\b.tbl now"},

@@ -7,7 +7,8 @@
 // diadim.exe is a GUI-subsystem program: a host that starts it gets no
 // console window flashing up on each run. So it has no console of its own,
 // and what it has to say goes where the parent can see it (PrintForUser,
-// ReportFailure).
+// ReportFailure). It imports KERNEL32 and the C runtime only; USER32 is
+// loaded when a message box is to be shown.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -18,10 +19,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/error.h"
+#include "base/failure_text.h"
 #include "platform/platform.h"
 
 namespace diadim::platform {
@@ -29,7 +32,8 @@ namespace {
 
 // The reason of a failed call in the same words as the C library uses on
 // POSIX systems for the common cases, so that a report reads the same on
-// both; the system's own message would be in the user's language.
+// both. The message box asks the system for its own words, in the user's
+// language (SystemMessage).
 std::string SystemReason(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
@@ -62,8 +66,16 @@ std::string SystemReason(DWORD code) {
   }
 }
 
-[[noreturn]] void FailFile(const std::string& what, const std::string& path, DWORD code) {
-  throw Error(ErrorKind::kFileError, what + " " + Quoted(path) + ": " + SystemReason(code));
+// The one place where a failed system call on a file becomes an error: the
+// report line's words, and the code, from which the message box gets the
+// system's own.
+[[noreturn]] void FailFile(Failure failure, const std::string& what, const std::string& path,
+                           DWORD code) {
+  ErrorFacts facts;
+  facts.file = path;
+  facts.systemCode = static_cast<long>(code);
+  facts.systemReason = SystemReason(code);
+  throw Error(failure, what + " " + Quoted(path) + ": " + facts.systemReason, facts);
 }
 
 bool WriteAll(HANDLE file, std::string_view content) {
@@ -213,37 +225,72 @@ bool Show(DWORD which, std::string_view text) {
   return WriteToParentConsole(text);
 }
 
-const wchar_t* JapaneseKindName(ErrorKind kind) {
-  switch (kind) {
-    case ErrorKind::kOutOfRange:
-      return L"範囲外";
-    case ErrorKind::kTypeMismatch:
-      return L"型の不一致";
-    case ErrorKind::kInvalidArgument:
-      return L"無効な引数";
-    case ErrorKind::kFileError:
-      return L"ファイル エラー";
+std::string Utf8Of(std::wstring_view wide) {
+  if (wide.empty()) return "";
+  const int size = static_cast<int>(std::min<std::size_t>(wide.size(), 1u << 28));
+  std::string text(static_cast<std::size_t>(size) * 3, '\0');
+  text.resize(static_cast<std::size_t>(
+      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(),
+                            static_cast<int>(text.size()), nullptr, nullptr)));
+  return text;
+}
+
+std::wstring WideOfUtf8(std::string_view text) {
+  if (text.empty()) return L"";
+  const int size = static_cast<int>(std::min<std::size_t>(text.size(), 1u << 30));
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), size)));
+  return wide;
+}
+
+// A text of the ANSI code page in UTF-8.
+std::string Utf8OfCodePage(std::string_view text) { return Utf8Of(Widened(text)); }
+
+// The system's own words for the error `code` in the user's language, in
+// UTF-8; empty when it has none in that language.
+std::string SystemMessage(DWORD code, LANGID language) {
+  wchar_t* message = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+      nullptr, code, language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  if (length == 0 || message == nullptr) return "";
+  std::wstring_view text(message, length);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
+    text.remove_suffix(1);
   }
-  return L"不明なエラー";
+  std::string utf8 = Utf8Of(text);
+  ::LocalFree(message);
+  return utf8;
 }
 
 // The message box of a failed run for a drafter whose host shows nothing
-// of standard error: what became of the drawing, the kind in the user's
-// language, and the report line, which support can search for.
-void ShowFailureBox(ErrorKind kind, std::string_view report) {
-  const bool japanese = PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE;
-  std::wstring text;
-  if (japanese) {
-    text = L"寸法は記入されませんでした。図面は変更されていません。\n\nエラーの種類: ";
-    text += JapaneseKindName(kind);
-  } else {
-    text = L"No dimension was drawn; the drawing is unchanged.\n\nKind of error: ";
-    text += Widened(ErrorKindName(kind));
+// of standard error: what became of the drawing, what went wrong and what
+// to do in the user's language, and the report line, which support can
+// search for. USER32 is loaded only here: a run that succeeds does not pay
+// for it at start.
+void ShowFailureBox(const Error& error) {
+  const LANGID language = ::GetUserDefaultUILanguage();
+  const BoxLanguage boxLanguage =
+      PRIMARYLANGID(language) == LANG_JAPANESE ? BoxLanguage::kJapanese : BoxLanguage::kEnglish;
+  const std::optional<long> code = error.facts().systemCode;
+  const std::string systemMessage =
+      code ? SystemMessage(static_cast<DWORD>(*code), language) : std::string();
+  const std::wstring text =
+      WideOfUtf8(FailureBoxText(error, boxLanguage, systemMessage, Utf8OfCodePage));
+
+  using MessageBoxFunction = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
+  const HMODULE user32 = ::LoadLibraryW(L"user32.dll");
+  if (user32 == nullptr) return;
+  // Through a plain function pointer type: the cast between the two
+  // function types is meant.
+  const auto messageBox = reinterpret_cast<MessageBoxFunction>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(user32, "MessageBoxW")));
+  if (messageBox != nullptr) {
+    messageBox(nullptr, text.c_str(), L"diadim",
+               MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
   }
-  text += L"\n";
-  text += Widened(report.substr(0, report.find('\n')));
-  ::MessageBoxW(nullptr, text.c_str(), L"diadim",
-                MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+  ::FreeLibrary(user32);
 }
 
 }  // namespace
@@ -277,8 +324,12 @@ std::string CurrentDirectory() {
   DWORD size = ::GetCurrentDirectoryA(0, nullptr);
   for (;;) {
     if (size == 0) {
-      throw Error(ErrorKind::kFileError,
-                  "cannot find the current directory: " + SystemReason(::GetLastError()));
+      const DWORD code = ::GetLastError();
+      ErrorFacts facts;
+      facts.systemCode = static_cast<long>(code);
+      facts.systemReason = SystemReason(code);
+      throw Error(Failure::kNoCurrentDirectory,
+                  "cannot find the current directory: " + facts.systemReason, facts);
     }
     buffer.resize(size);
     const DWORD got = ::GetCurrentDirectoryA(size, buffer.data());
@@ -298,7 +349,7 @@ InputFile::InputFile(const std::string& path)
                                                             FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                                             FILE_ATTRIBUTE_NORMAL, nullptr))) {
   if (reinterpret_cast<HANDLE>(handle_) == INVALID_HANDLE_VALUE) {
-    FailFile("cannot open", path, ::GetLastError());
+    FailFile(Failure::kFileCannotOpen, "cannot open", path, ::GetLastError());
   }
 }
 
@@ -307,7 +358,7 @@ InputFile::~InputFile() { ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
 std::string_view InputFile::ReadPiece() {
   DWORD got = 0;
   if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer_, sizeof buffer_, &got, nullptr)) {
-    FailFile("cannot read", path_, ::GetLastError());
+    FailFile(Failure::kFileCannotRead, "cannot read", path_, ::GetLastError());
   }
   return std::string_view(buffer_, got);
 }
@@ -317,9 +368,11 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   // to replace such a file on Windows itself, but not under every emulation
   // of Windows, so the test is made here, as on POSIX systems.
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) FailFile("cannot write", path, ::GetLastError());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    FailFile(Failure::kFileCannotWrite, "cannot write", path, ::GetLastError());
+  }
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    FailFile("cannot write", path, ERROR_ACCESS_DENIED);
+    FailFile(Failure::kFileCannotWrite, "cannot write", path, ERROR_ACCESS_DENIED);
   }
   // The new file takes the place of the old one only once it is complete,
   // and MoveFileEx replaces the old one in one step, so the host's work
@@ -327,7 +380,8 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   std::string temporary;
   const HANDLE file = CreateNewFileBeside(path, temporary);
   if (file == INVALID_HANDLE_VALUE) {
-    FailFile("cannot create a new file beside", path, ::GetLastError());
+    FailFile(Failure::kFileCannotCreateBeside, "cannot create a new file beside", path,
+             ::GetLastError());
   }
   bool ok = true;
   DWORD code = 0;
@@ -343,13 +397,13 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   if (ok && !MoveIntoPlace(temporary, path, code)) ok = false;
   if (ok) return;
   ::DeleteFileA(temporary.c_str());
-  FailFile("cannot write", path, code);
+  FailFile(Failure::kFileCannotWrite, "cannot write", path, code);
 }
 
 void PrintForUser(std::string_view text) { Show(STD_OUTPUT_HANDLE, text); }
 
-void ReportFailure(ErrorKind kind, std::string_view report) {
-  if (!Show(STD_ERROR_HANDLE, report)) ShowFailureBox(kind, report);
+void ReportFailure(const Error& error, std::string_view report) {
+  if (!Show(STD_ERROR_HANDLE, report)) ShowFailureBox(error);
 }
 
 }  // namespace diadim::platform
