@@ -422,16 +422,12 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kSwitchTextTooShort:
       if (ja_) {
-        return {facts_.switchName + " があるので" + Parameter() + "から" +
-                    (facts_.switchName == "/U" ? "上" : "下") + "の許容差を読みますが、「" +
-                    Found() + "」は短すぎます。この位置には、初めの 2 文字(" + facts_.switchName +
-                    " など)の後に許容差を書きます。",
+        return {Parameter() + "の値「" + Found() + "」は短すぎます。" + facts_.switchName +
+                    " などの 2 文字の後に許容差の値が必要です。",
                 "許容差の指定を確かめて、もう一度実行してください。" + TellAdministrator()};
       }
-      return {"With " + facts_.switchName + ", the deviation is read from " + Parameter() +
-                  ", but \"" + Found() +
-                  "\" is too short: the deviation follows the first two characters there, such "
-                  "as " +
+      return {Capitalized(Parameter()) + ", \"" + Found() +
+                  "\", is too short: the deviation must follow two characters such as " +
                   facts_.switchName + ".",
               "Check the deviations given and run the command again. " + TellAdministrator()};
 
@@ -468,11 +464,12 @@ FailureSentences Describer::Describe() const {
         return {"公差表の項目が " + Count(facts_.limit.value_or(0)) +
                     " を超えています。1 回の実行で読むのは、見出しの行を含めて " +
                     Count(facts_.limit.value_or(0)) + " 項目までです。",
-                "公差表を CAD 管理者に分けてもらってください。"};
+                "公差表の行を減らすか、いくつかの公差表に分けるよう、CAD 管理者に頼んでください。"};
       }
       return {"The tolerance table holds more than " + Count(facts_.limit.value_or(0)) +
                   " items, its heading included; a run reads no more.",
-              "Ask your CAD administrator to split the tolerance table."};
+              "Ask your CAD administrator to shorten the tolerance table or split it into "
+              "several."};
 
     case Failure::kTableRowNoSizeLimit:
       if (ja_) return {Row() + "に、区分の上限がありません。", TableToAdministrator()};
@@ -500,7 +497,8 @@ FailureSentences Describer::Describe() const {
     case Failure::kTableRowNote:
       if (ja_) {
         return {Row() + "(注記行)によると、図示サイズ " + Diameter() + " の " +
-                    Text(facts_.classKey) + " には ISO 286(" + kJisB0401 + ")の許容差がありません。",
+                    Text(facts_.classKey) + " には ISO 286(" + kJisB0401 +
+                    ")の許容差がありません。",
                 "別の公差クラスを選んでください。"};
       }
       return {"According to " + Row() + ", ISO 286 gives no deviations of " +
@@ -567,7 +565,7 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kRecordHoldsLineEnd:
       if (ja_) {
-        return {"書き出すレコード " + Count(facts_.record.value_or(0)) + "「" +
+        return {"作業ファイルに書き戻すレコード " + Count(facts_.record.value_or(0)) + "「" +
                     Text(facts_.recordText) +
                     "」に改行が入ってしまいます。このコマンドの設定か公差表の文字に改行が含まれてい"
                     "ます。",
@@ -609,13 +607,13 @@ FailureSentences Describer::Describe() const {
     case Failure::kFileCannotWrite:
       if (ja_) {
         return {FileName() + "に書き込めません。" + Reason(),
-                "作業ファイルが読み取り専用でないか、ほかのプログラムが開いていないか、ディスクに空"
-                "きがあるかを確かめて、もう一度実行してください。" +
+                "作業ファイルが読み取り専用になっていないか、ほかのプログラムで開いていないかを確か"
+                "めて、もう一度実行してください。" +
                     TellAdministrator()};
       }
       return {"Cannot write " + FileName() + ": " + Reason(),
-              "Check that the work file is not read-only or open in another program and that "
-              "the disk has room, then run the command again. " +
+              "Check that the work file is not read-only or open in another program, then run "
+              "the command again. " +
                   TellAdministrator()};
 
     case Failure::kFileCannotCreateBeside:

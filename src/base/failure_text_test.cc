@@ -114,12 +114,12 @@ std::vector<Case> Cases() {
               Parameter(f, 18, "lowerDeviationArg", "D");
               f.switchName = "/D";
             }),
-       "/D があるのでパラメータ 18「下の許容差(/D)」から下の許容差を読みますが、「D」は短すぎます。"
-       "この位置には、初めの 2 文字(/D など)の後に許容差を書きます。",
+       "パラメータ 18「下の許容差(/D)」の値「D」は短すぎます。/D などの 2 文字の後に許容差の値が"
+       "必要です。",
        "許容差の指定を確かめて、もう一度実行してください。直らないときは CAD "
        "管理者に連絡してください。",
-       "With /D, the deviation is read from parameter 18 (lowerDeviationArg), but \"D\" is too "
-       "short: the deviation follows the first two characters there, such as /D.",
+       "Parameter 18 (lowerDeviationArg), \"D\", is too short: the deviation must follow two "
+       "characters such as /D.",
        "Check the deviations given and run the command again. If that does not help, tell your "
        "CAD administrator."},
       {"decimals negative",
@@ -140,10 +140,10 @@ std::vector<Case> Cases() {
        With(Failure::kTableTooManyItems, [](ErrorFacts& f) { f.limit = 1001; }),
        "公差表の項目が 1001 を超えています。1 回の実行で読むのは、見出しの行を含めて 1001 "
        "項目までです。",
-       "公差表を CAD 管理者に分けてもらってください。",
+       "公差表の行を減らすか、いくつかの公差表に分けるよう、CAD 管理者に頼んでください。",
        "The tolerance table holds more than 1001 items, its heading included; a run reads no "
        "more.",
-       "Ask your CAD administrator to split the tolerance table."},
+       "Ask your CAD administrator to shorten the tolerance table or split it into several."},
       {"row without size limit",
        With(Failure::kTableRowNoSizeLimit, [](ErrorFacts& f) { Row(f, 2, "H7", "H7", 20); }),
        "公差表の 2 行目に、区分の上限がありません。", kTableJa,
@@ -171,7 +171,8 @@ std::vector<Case> Cases() {
               Row(f, 513, "t6/24/no ISO 286 value up to 24 mm", "t6", 20);
               f.found = "no ISO 286 value up to 24 mm";
             }),
-       "公差表の 513 行目(注記行)によると、図示サイズ 20 mm の t6 には ISO 286(JIS\u00a0B\u00a00401)"
+       "公差表の 513 行目(注記行)によると、図示サイズ 20 mm の t6 には ISO "
+       "286(JIS\u00a0B\u00a00401)"
        "の許容差がありません。",
        "別の公差クラスを選んでください。",
        "According to row 513 of the tolerance table, ISO 286 gives no deviations of t6 for the "
@@ -270,7 +271,7 @@ std::vector<Case> Cases() {
               f.record = 14;
               f.recordText = "ch 1 2 0 1 \"+0.1\r\n";
             }),
-       "書き出すレコード 14「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が入ってしまいます。"
+       "作業ファイルに書き戻すレコード 14「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が入ってしまいます。"
        "このコマンドの設定か公差表の文字に改行が含まれています。",
        "このコマンドの設定と公差表を CAD 管理者に確かめてもらってください。",
        "Output record 14, \"ch 1 2 0 1 \"+0.1\\x0D\\x0A\", would hold a line break: a text of the "
@@ -308,12 +309,12 @@ std::vector<Case> Cases() {
        With(Failure::kFileCannotWrite,
             [](ErrorFacts& f) { File(f, "w.txt", FileRole::kWorkFile, "Permission denied"); }),
        "作業ファイル「w.txt」に書き込めません。アクセスが拒否されました。",
-       "作業ファイルが読み取り専用でないか、ほかのプログラムが開いていないか、ディスクに空きがある"
-       "かを確かめて、もう一度実行してください。直らないときは CAD 管理者に連絡してください。",
+       "作業ファイルが読み取り専用になっていないか、ほかのプログラムで開いていないかを確かめて、も"
+       "う"
+       "一度実行してください。直らないときは CAD 管理者に連絡してください。",
        "Cannot write the work file \"w.txt\": Permission denied.",
-       "Check that the work file is not read-only or open in another program and that the disk "
-       "has room, then run the command again. If that does not help, tell your CAD "
-       "administrator."},
+       "Check that the work file is not read-only or open in another program, then run the "
+       "command again. If that does not help, tell your CAD administrator."},
       {"no new file beside the work file",
        With(
            Failure::kFileCannotCreateBeside,
