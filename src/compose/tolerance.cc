@@ -86,7 +86,7 @@ ToleranceSpec SettleTolerance(const RunParameters& parameters, const Items* tabl
       ErrorFacts facts;
       facts.tableRow = i + 1;
       facts.rowText = row;
-      facts.classKey = key;
+      facts.classKey = ClassLabelOf(key);  // js7 for the key 7j, as the drawing shows it
       facts.diameter = D;
       if (!sizeText)
         throw Error(Failure::kTableRowNoSizeLimit, RowPlace(i, row) + " has no size limit", facts);
