@@ -92,7 +92,7 @@ struct ErrorFacts {
   std::optional<long> systemCode;    // errno, or the Windows error code
   std::string systemReason;          // the reason as the report line gives it
   std::optional<std::string> found;  // the text found where a value was due
-  std::string classKey;              // the tolerance class key
+  std::string classKey;              // the tolerance class as drawn: js7 for the key 7j
   std::optional<double> diameter;    // D, the distance of P1 and P2
   std::optional<std::size_t> limit;  // the most items allowed
 };
