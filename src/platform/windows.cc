@@ -66,16 +66,22 @@ std::string SystemReason(DWORD code) {
   }
 }
 
-// The one place where a failed system call on a file becomes an error: the
-// report line's words, and the code, from which the message box gets the
-// system's own.
-[[noreturn]] void FailFile(Failure failure, const std::string& what, const std::string& path,
-                           DWORD code) {
+// The one place where a failed system call becomes an error: the report's
+// words for the reason, and the code, from which the message box gets the
+// system's own. `what` says what failed ("cannot open"), `path` which file
+// (empty: none).
+Error SystemFailure(Failure failure, const std::string& what, const std::string& path, DWORD code) {
   ErrorFacts facts;
   facts.file = path;
   facts.systemCode = static_cast<long>(code);
   facts.systemReason = SystemReason(code);
-  throw Error(failure, what + " " + Quoted(path) + ": " + facts.systemReason, facts);
+  const std::string subject = path.empty() ? what : what + " " + Quoted(path);
+  return Error(failure, subject + ": " + facts.systemReason, facts);
+}
+
+[[noreturn]] void FailFile(Failure failure, const std::string& what, const std::string& path,
+                           DWORD code) {
+  throw SystemFailure(failure, what, path, code);
 }
 
 bool WriteAll(HANDLE file, std::string_view content) {
@@ -244,8 +250,15 @@ std::wstring WideOfUtf8(std::string_view text) {
   return wide;
 }
 
-// A text of the ANSI code page in UTF-8.
-std::string Utf8OfCodePage(std::string_view text) { return Utf8Of(Widened(text)); }
+// A text of the ANSI code page in UTF-8, line ends and all as they are.
+std::string Utf8OfCodePage(std::string_view text) {
+  if (text.empty()) return "";
+  const int size = static_cast<int>(std::min<std::size_t>(text.size(), 1u << 28));
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size)));
+  return Utf8Of(wide);
+}
 
 // The system's own words for the error `code` in the user's language, in
 // UTF-8; empty when it has none in that language.
@@ -324,12 +337,8 @@ std::string CurrentDirectory() {
   DWORD size = ::GetCurrentDirectoryA(0, nullptr);
   for (;;) {
     if (size == 0) {
-      const DWORD code = ::GetLastError();
-      ErrorFacts facts;
-      facts.systemCode = static_cast<long>(code);
-      facts.systemReason = SystemReason(code);
-      throw Error(Failure::kNoCurrentDirectory,
-                  "cannot find the current directory: " + facts.systemReason, facts);
+      throw SystemFailure(Failure::kNoCurrentDirectory, "cannot find the current directory", "",
+                          ::GetLastError());
     }
     buffer.resize(size);
     const DWORD got = ::GetCurrentDirectoryA(size, buffer.data());
