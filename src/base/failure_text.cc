@@ -25,7 +25,8 @@ constexpr std::string_view kJapaneseParameterNames[] = {
     "下の許容差(/D)",     "上の許容差(/U)",
 };
 
-// The standard's name with no-break spaces: a line does not break inside.
+// The standards' names with no-break spaces: a line does not break inside.
+constexpr char kIso286[] = "ISO\u00a0286";
 constexpr char kJisB0401[] = "JIS\u00a0B\u00a00401";
 
 // Code points of a UTF-8 text; a byte that does not decode stands for
@@ -497,11 +498,11 @@ FailureSentences Describer::Describe() const {
     case Failure::kTableRowNote:
       if (ja_) {
         return {Row() + "(注記行)によると、図示サイズ " + Diameter() + " の " +
-                    Text(facts_.classKey) + " には ISO 286(" + kJisB0401 +
+                    Text(facts_.classKey) + " には " + kIso286 + "(" + kJisB0401 +
                     ")の許容差がありません。",
                 "別の公差クラスを選んでください。"};
       }
-      return {"According to " + Row() + ", ISO 286 gives no deviations of " +
+      return {"According to " + Row() + ", " + kIso286 + " gives no deviations of " +
                   Text(facts_.classKey) + " for the size " + Diameter() + ".",
               "Choose another tolerance class."};
 

@@ -171,11 +171,12 @@ std::vector<Case> Cases() {
               Row(f, 513, "t6/24/no ISO 286 value up to 24 mm", "t6", 20);
               f.found = "no ISO 286 value up to 24 mm";
             }),
-       "公差表の 513 行目(注記行)によると、図示サイズ 20 mm の t6 には ISO "
-       "286(JIS\u00a0B\u00a00401)"
+       "公差表の 513 行目(注記行)によると、図示サイズ 20 mm の t6 には "
+       "ISO\u00a0286(JIS\u00a0B\u00a00401)"
        "の許容差がありません。",
        "別の公差クラスを選んでください。",
-       "According to row 513 of the tolerance table, ISO 286 gives no deviations of t6 for the "
+       "According to row 513 of the tolerance table, ISO\u00a0286 gives no deviations of t6 for "
+       "the "
        "size 20 mm.",
        "Choose another tolerance class."},
       {"text kind beyond the values",
