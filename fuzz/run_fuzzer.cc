@@ -41,6 +41,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "platform/platform.h"
 #include "compose/table_check.h"
 #include "run/run.h"
 
@@ -254,7 +255,7 @@ void RemoveScratch() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  diadim::InitCodePage();
+  diadim::InitCodePage(diadim::platform::SetCodePageFromEnvironment());
   g_home = fs::current_path().string();
   std::string pattern = (fs::temp_directory_path() / "diadim-fuzz-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) Violation("cannot make the scratch directory");

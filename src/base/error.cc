@@ -1,6 +1,7 @@
 #include "base/error.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "base/text.h"
 
@@ -20,9 +21,60 @@ const char* ErrorKindName(ErrorKind kind) {
   return "unknown error";
 }
 
+ErrorKind KindOf(Failure failure) {
+  switch (failure) {
+    case Failure::kUnspecified:
+    case Failure::kParameterMissing:
+    case Failure::kWorkFileTooManyItems:
+    case Failure::kTableTooManyItems:
+    case Failure::kTableRowNoSizeLimit:
+    case Failure::kTableRowNoLowerDeviation:
+    case Failure::kTableRowNote:
+    case Failure::kItemNoValue:
+    case Failure::kPointNoThreeSpaces:
+    case Failure::kPointRecordMissing:
+    case Failure::kPointNoY:
+    case Failure::kNumberNotFinite:
+    case Failure::kRecordHoldsLineEnd:
+      return ErrorKind::kOutOfRange;
+    case Failure::kParameterNotNumber:
+    case Failure::kItemValueNotNumber:
+    case Failure::kLayerNotDigit:
+    case Failure::kPointXNotNumber:
+    case Failure::kPointYNotNumber:
+    case Failure::kTableSizeLimitNotNumber:
+      return ErrorKind::kTypeMismatch;
+    case Failure::kSwitchTextTooShort:
+    case Failure::kDecimalsNegative:
+    case Failure::kCheckTableNameMissing:
+      return ErrorKind::kInvalidArgument;
+    case Failure::kFileCannotOpen:
+    case Failure::kFileCannotRead:
+    case Failure::kFileCannotWrite:
+    case Failure::kFileCannotCreateBeside:
+    case Failure::kNoCurrentDirectory:
+    case Failure::kFileOutOfMemory:
+    case Failure::kWorkFileOutOfMemory:
+    case Failure::kFileNotPlain:
+      return ErrorKind::kFileError;
+  }
+  return ErrorKind::kOutOfRange;
+}
+
 int ExitStatusOf(ErrorKind kind) { return static_cast<int>(kind); }
 
-Error::Error(ErrorKind kind, const std::string& detail) : std::runtime_error(detail), kind_(kind) {}
+Error::Error(ErrorKind kind, const std::string& detail)
+    : std::runtime_error(detail), kind_(kind), failure_(Failure::kUnspecified) {}
+
+Error::Error(Failure failure, const std::string& detail, ErrorFacts facts)
+    : std::runtime_error(detail),
+      kind_(KindOf(failure)),
+      failure_(failure),
+      facts_(std::move(facts)) {}
+
+std::string ReportLine(const Error& error) {
+  return std::string("diadim: ") + ErrorKindName(error.kind()) + ": " + error.what() + "\n";
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "base/error.h"
 
@@ -123,7 +124,7 @@ std::string FormatDecimal(const Decimal& decimal) {
 
 void RequireFinite(double value, std::string_view meantFor) {
   if (!std::isfinite(value)) {
-    throw Error(ErrorKind::kOutOfRange,
+    throw Error(Failure::kNumberNotFinite,
                 std::string(meantFor) +
                     ": a computed number is not finite (the drawing values are too large)");
   }
@@ -147,10 +148,12 @@ std::optional<double> ParseNumber(std::string_view text) {
   return value;
 }
 
-double RequireNumber(std::string_view text, std::string_view where) {
+double RequireNumber(std::string_view text, std::string_view where, Failure failure,
+                     ErrorFacts facts) {
   if (auto value = ParseNumber(text)) return *value;
-  throw Error(ErrorKind::kTypeMismatch,
-              std::string(where) + ": " + Quoted(text) + " is not a number");
+  facts.found = std::string(text);
+  throw Error(failure, std::string(where) + ": " + Quoted(text) + " is not a number",
+              std::move(facts));
 }
 
 double WholeNumber(double value) { return std::floor(value); }

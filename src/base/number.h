@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
+
 namespace diadim {
 
 // The value of a number text; nullopt for anything that is not a number,
@@ -22,8 +24,9 @@ namespace diadim {
 std::optional<double> ParseNumber(std::string_view text);
 
 // ParseNumber that throws a type mismatch naming `where` when the text is
-// not a number.
-double RequireNumber(std::string_view text, std::string_view where);
+// not a number: the failure `failure`, with `facts` and the text found.
+double RequireNumber(std::string_view text, std::string_view where, Failure failure,
+                     ErrorFacts facts);
 
 // A whole number as the host means it: truncated toward minus infinity
 // (1.9 gives 1, -0.5 gives -1). Kept as a double, so no value overflows.

@@ -75,11 +75,16 @@ TEST(ParseNumber, DecidesTheRangeForAnyLengthAndExponent) {
 }
 
 TEST(RequireNumber, ThrowsTypeMismatchNamingThePlace) {
+  ErrorFacts facts;
+  facts.parameter = 5;
   try {
-    RequireNumber("abc", "parameter 5 (extensionGap)");
+    RequireNumber("abc", "parameter 5 (extensionGap)", Failure::kParameterNotNumber, facts);
     FAIL();
   } catch (const Error& error) {
     EXPECT_EQ(error.kind(), ErrorKind::kTypeMismatch);
+    EXPECT_EQ(error.failure(), Failure::kParameterNotNumber);
+    EXPECT_EQ(error.facts().parameter, 5u);
+    EXPECT_EQ(error.facts().found, "abc");
     EXPECT_STREQ(error.what(), "parameter 5 (extensionGap): \"abc\" is not a number");
   }
 }

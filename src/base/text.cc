@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "platform/platform.h"
-
 namespace diadim {
 namespace {
 
@@ -16,13 +14,27 @@ namespace {
 // Any other code page goes through the C library's multibyte functions.
 enum class CodePage { k932, kUtf8, kOther };
 
-// The code page that InitCodePage took from the environment; 0 before
-// that, or when it is neither 932 nor UTF-8, and then the C library's
-// current locale tells (unit tests set it themselves).
-unsigned runCodePage = 0;
+// The code page that InitCodePage was given, by its Windows number.
+std::optional<unsigned> runCodePage;
+
+// Before InitCodePage (unit tests, which switch locales themselves), the C
+// library's current locale tells: it is asked how it reads the bytes of
+// the letter phi in each of the two code pages.
+CodePage CodePageOfCurrentLocale() {
+  auto decodes = [](std::string_view bytes) {
+    std::mbstate_t state{};
+    wchar_t wide = 0;
+    return std::mbrtowc(&wide, bytes.data(), bytes.size(), &state) == bytes.size() &&
+           wide == L'\u03C6';
+  };
+  if (decodes("\x83\xD3")) return CodePage::k932;
+  if (decodes("\xCF\x86")) return CodePage::kUtf8;
+  return CodePage::kOther;
+}
 
 CodePage CurrentCodePage() {
-  switch (runCodePage != 0 ? runCodePage : platform::SystemCodePage()) {
+  if (!runCodePage) return CodePageOfCurrentLocale();
+  switch (*runCodePage) {
     case 932:
       return CodePage::k932;
     case 65001:
@@ -364,7 +376,7 @@ std::optional<std::string_view> PieceAt(std::string_view text, std::string_view 
   return text.substr(start, text.find(separator, start) - start);
 }
 
-void InitCodePage() { runCodePage = platform::SetCodePageFromEnvironment(); }
+void InitCodePage(unsigned codePage) { runCodePage = codePage; }
 
 std::size_t CountCharacters(std::string_view text) {
   const CodePage codePage = CurrentCodePage();

@@ -29,9 +29,11 @@ std::vector<std::string_view> Cut(std::string_view text, std::string_view separa
 std::optional<std::string_view> PieceAt(std::string_view text, std::string_view separator,
                                         std::size_t index);
 
-// Takes the code page from the environment, once at the start of a run.
-// Until then the code page is that of the C library's current locale.
-void InitCodePage();
+// Sets the code page of the run, by its Windows number (932, 65001 for
+// UTF-8, another for any other), once at its start; the platform layer
+// tells which (platform::SetCodePageFromEnvironment). Until then the code
+// page is that of the C library's current locale.
+void InitCodePage(unsigned codePage);
 
 // Number of characters of `text`; a double-byte character counts as one.
 std::size_t CountCharacters(std::string_view text);

@@ -15,8 +15,14 @@ constexpr std::size_t kDecimalsPosition = 10;
   const std::string shown = kDecimalsPosition < parameters.positionalParameters.size()
                                 ? parameters.positionalParameters[kDecimalsPosition]
                                 : FormatNumber(parameters.decimals, "parameter 10 (decimals)");
-  throw Error(ErrorKind::kInvalidArgument, "parameter 10 (decimals): " + Quoted(shown) +
-                                               " gives a negative number of decimal places");
+  ErrorFacts facts;
+  facts.parameter = kDecimalsPosition;
+  facts.parameterName = "decimals";
+  facts.found = shown;
+  throw Error(
+      Failure::kDecimalsNegative,
+      "parameter 10 (decimals): " + Quoted(shown) + " gives a negative number of decimal places",
+      facts);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "base/error.h"
 #include "base/number.h"
@@ -32,6 +33,16 @@ std::string ClassLabelOf(std::string_view classKey) {
 // (never a candidate) is row 1.
 std::string RowPlace(std::size_t position, const std::string& row) {
   return "tolerance table row " + std::to_string(position + 1) + " " + Quoted(row);
+}
+
+// Whether the third field of a row without a fourth is a note, such as
+// "no ISO 286 value up to 24 mm", rather than a deviation whose partner is
+// missing: it is neither blank nor a number nor a plus-minus value.
+bool IsNote(std::string_view field) {
+  if (field.find_first_not_of(' ') == std::string_view::npos) return false;
+  if (ParseNumber(field)) return false;
+  const std::string plusMinus = EncodeCharacter(L'\u00b1');
+  return plusMinus.empty() || !field.starts_with(plusMinus);
 }
 
 double Count(std::string_view text) { return static_cast<double>(CountCharacters(text)); }
@@ -72,16 +83,27 @@ ToleranceSpec SettleTolerance(const RunParameters& parameters, const Items* tabl
       if (FirstCharacters(row, 2) != key) continue;
       // Fields after the fourth are never looked at.
       const auto sizeText = PieceAt(row, "/", 1);
-      if (!sizeText) {
-        throw Error(ErrorKind::kOutOfRange, RowPlace(i, row) + " has no size limit");
-      }
-      const double sizeLimit = RequireNumber(*sizeText, RowPlace(i, row) + ", size limit");
+      ErrorFacts facts;
+      facts.tableRow = i + 1;
+      facts.rowText = row;
+      facts.classKey = ClassLabelOf(key);  // js7 for the key 7j, as the drawing shows it
+      facts.diameter = D;
+      if (!sizeText)
+        throw Error(Failure::kTableRowNoSizeLimit, RowPlace(i, row) + " has no size limit", facts);
+      const double sizeLimit = RequireNumber(*sizeText, RowPlace(i, row) + ", size limit",
+                                             Failure::kTableSizeLimitNotNumber, facts);
       if (D > sizeLimit) continue;
       const auto upperText = PieceAt(row, "/", 2);
       const auto lowerText = PieceAt(row, "/", 3);
       if (!lowerText) {
-        throw Error(ErrorKind::kOutOfRange,
-                    RowPlace(i, row) + " fits the diameter but has no lower deviation");
+        ErrorFacts noLower = facts;
+        Failure failure = Failure::kTableRowNoLowerDeviation;
+        if (upperText && IsNote(*upperText)) {
+          failure = Failure::kTableRowNote;
+          noLower.found = std::string(*upperText);
+        }
+        throw Error(failure, RowPlace(i, row) + " fits the diameter but has no lower deviation",
+                    std::move(noLower));
       }
       upper = *upperText;
       lower = *lowerText;

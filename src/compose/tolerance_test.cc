@@ -301,6 +301,47 @@ TEST(SettleTolerance, RejectsMalformedCandidates) {
   }
 }
 
+TEST(SettleTolerance, NamesTheRowTheClassAndTheDiameterOfAFailure) {
+  const struct {
+    const char* name;
+    Items table;
+    Failure failure;
+    std::size_t row;
+    std::optional<std::string> found;
+  } cases[] = {
+      {"a note row",
+       {"", "t6/24/no ISO 286 value up to 24 mm"},
+       Failure::kTableRowNote,
+       2,
+       "no ISO 286 value up to 24 mm"},
+      {"a row without its lower deviation",
+       {"", "t6/10/+1/0", "t6/50/+1"},
+       Failure::kTableRowNoLowerDeviation,
+       3,
+       std::nullopt},
+      {"a row without a size limit", {"", "t6"}, Failure::kTableRowNoSizeLimit, 2, std::nullopt},
+      {"a size limit that is no number",
+       {"", "t6/x/+1/0"},
+       Failure::kTableSizeLimitNotNumber,
+       2,
+       "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      SettleTolerance(Key("t6"), &c.table, Context(20));
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.failure(), c.failure);
+      EXPECT_EQ(error.facts().tableRow, c.row);
+      EXPECT_EQ(error.facts().rowText, c.table[c.row - 1]);
+      EXPECT_EQ(error.facts().classKey, "t6");
+      EXPECT_EQ(error.facts().diameter, 20);
+      EXPECT_EQ(error.facts().found, c.found);
+    }
+  }
+}
+
 TEST(SettleTolerance, ComparesAndCountsCharactersNotBytes) {
   const std::string saved = std::setlocale(LC_CTYPE, nullptr);
   if (std::setlocale(LC_CTYPE, "ja_JP.WINDOWS-31J") == nullptr) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "base/error.h"
 
 namespace diadim {
@@ -136,6 +138,62 @@ TEST(BuildDrawingContext, TextKindIsConvertedOnlyWhenAMetricRecordIsPresent) {
   EXPECT_NO_THROW(BuildDrawingContext(kPoints, Kinds("a", "b")));
   // 1.9 is text kind 1.
   EXPECT_EQ(BuildDrawingContext(With({"hcw 3 4"}), Kinds("1.9", "2")).valueMetrics.charWidth, 3);
+}
+
+TEST(BuildDrawingContext, NamesTheItemAndTheRecordOfAFailure) {
+  const struct {
+    const char* name;
+    Items items;
+    Failure failure;
+    std::optional<std::size_t> item;
+    std::string tag;
+    std::optional<double> valuePosition;
+    std::optional<std::string> found;
+  } cases[] = {
+      {"no hp3 record",
+       {"hp1   0 0", "hp2   5 40", "hp4   0 20"},
+       Failure::kPointRecordMissing,
+       std::nullopt,
+       "hp3",
+       std::nullopt,
+       std::nullopt},
+      {"a text kind beyond the values", With({"hcw 3 2.5"}), Failure::kItemNoValue, 1, "hcw", 7,
+       std::nullopt},
+      {"a scale that is no number", With({"lg1", "hs 1 x"}), Failure::kItemValueNotNumber, 2, "hs",
+       2, "x"},
+      {"a layer not ending in a digit", With({"lyx"}), Failure::kLayerNotDigit, 1, "ly",
+       std::nullopt, std::nullopt},
+      {"a point without y",
+       {"hp1   0 0", "hp2   5", "hp3   30 0", "hp4   0 20"},
+       Failure::kPointNoY,
+       2,
+       "hp2",
+       std::nullopt,
+       std::nullopt},
+      {"a point whose x is no number",
+       {"hp1   a 0", "hp2   5 40", "hp3   30 0", "hp4   0 20"},
+       Failure::kPointXNotNumber,
+       1,
+       "hp1",
+       std::nullopt,
+       "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      BuildDrawingContext(c.items, Kinds("7", "1"));
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.failure(), c.failure);
+      EXPECT_EQ(error.facts().item, c.item);
+      if (c.item) {
+        EXPECT_EQ(error.facts().itemText, c.items[*c.item - 1]);
+      }
+      EXPECT_EQ(error.facts().recordTag, c.tag);
+      EXPECT_EQ(error.facts().valuePosition, c.valuePosition);
+      EXPECT_EQ(error.facts().found, c.found);
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,14 @@
 namespace diadim {
 namespace {
 
+// The role that ReadWorkFile names; every other reader reads the tolerance
+// table.
+constexpr std::string_view kWorkFileRole = "the work file";
+
+FileRole RoleOf(std::string_view fileRole) {
+  return fileRole == kWorkFileRole ? FileRole::kWorkFile : FileRole::kToleranceTable;
+}
+
 bool IsTerminator(char c) { return c == ',' || c == '\n' || c == '\r'; }
 
 // The state after the terminator `c` of an item.
@@ -17,8 +25,13 @@ ItemState AfterTerminator(char c) {
 
 void BeginItem(ItemReading& reading) {
   if (reading.items.size() == reading.maxItems) {
-    throw Error(ErrorKind::kOutOfRange, reading.fileRole + " holds more than " +
-                                            std::to_string(reading.maxItems) + " items");
+    ErrorFacts facts;
+    facts.limit = reading.maxItems;
+    throw Error(
+        reading.fileRole == kWorkFileRole ? Failure::kWorkFileTooManyItems
+                                          : Failure::kTableTooManyItems,
+        reading.fileRole + " holds more than " + std::to_string(reading.maxItems) + " items",
+        facts);
   }
   reading.items.emplace_back();
   reading.state = ItemState::kBlanks;
@@ -95,7 +108,15 @@ Items ReadItems(const std::string& path, std::size_t maxItems, std::string_view 
   } catch (const std::bad_alloc&) {
     // A machine failure, not a fault of the input: reported like a file
     // that cannot be read.
-    throw Error(ErrorKind::kFileError, "cannot read " + Quoted(path) + ": not enough memory");
+    ErrorFacts facts;
+    facts.file = path;
+    facts.fileRole = RoleOf(fileRole);
+    throw Error(Failure::kFileOutOfMemory, "cannot read " + Quoted(path) + ": not enough memory",
+                facts);
+  } catch (Error& error) {
+    // The platform layer names the path; which file it is, is known here.
+    if (!error.facts().file.empty()) error.facts().fileRole = RoleOf(fileRole);
+    throw;
   }
 }
 

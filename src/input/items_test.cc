@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "base/error.h"
 
 namespace diadim {
@@ -56,6 +60,27 @@ TEST(ParseItems, StopsBeyondTheLimit) {
   ItemReading reading{50, "the work file", {}, ItemState::kBetweenItems};
   AddPiece(reading, fifty);
   EXPECT_THROW(AddPiece(reading, "x"), Error);
+}
+
+TEST(ReadItems, NamesTheFileItsRoleAndTheSystemsReason) {
+  const std::string path = "/nonexistent-directory/t.tbl";
+  try {
+    ReadItems(path, 10, "the tolerance table");
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.failure(), Failure::kFileCannotOpen);
+    EXPECT_EQ(error.facts().file, path);
+    EXPECT_EQ(error.facts().fileRole, FileRole::kToleranceTable);
+    EXPECT_EQ(error.facts().systemCode, ENOENT);
+    EXPECT_EQ(error.facts().systemReason, std::strerror(ENOENT));
+  }
+  try {
+    ParseItems("a,b,c", 2, "the work file");
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.failure(), Failure::kWorkFileTooManyItems);
+    EXPECT_EQ(error.facts().limit, 2u);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "input/run_parameters.h"
 
+#include <utility>
+
 #include "base/error.h"
 #include "base/number.h"
 #include "base/text.h"
@@ -15,6 +17,17 @@ constexpr const char* kParameterNames[] = {
     "toleranceTextKind", "(placeholder)",    "lowerDeviationArg",  "upperDeviationArg",
 };
 
+std::string NameOf(std::size_t position) {
+  return position < std::size(kParameterNames) ? kParameterNames[position] : "";
+}
+
+ErrorFacts ParameterFacts(std::size_t position) {
+  ErrorFacts facts;
+  facts.parameter = position;
+  facts.parameterName = NameOf(position);
+  return facts;
+}
+
 std::string Where(std::size_t position) {
   std::string where = "parameter " + std::to_string(position);
   if (position < std::size(kParameterNames)) {
@@ -27,15 +40,19 @@ std::string Where(std::size_t position) {
 
 const std::string& Positional(const RunParameters& parameters, std::size_t position) {
   if (position >= parameters.positionalParameters.size()) {
-    throw Error(ErrorKind::kOutOfRange,
+    ErrorFacts facts = ParameterFacts(position);
+    facts.parameterCount = parameters.positionalParameters.size();
+    throw Error(Failure::kParameterMissing,
                 Where(position) + " is missing: the command line has only " +
-                    std::to_string(parameters.positionalParameters.size()) + " parameters");
+                    std::to_string(parameters.positionalParameters.size()) + " parameters",
+                std::move(facts));
   }
   return parameters.positionalParameters[position];
 }
 
 double Double(const RunParameters& parameters, std::size_t position) {
-  return RequireNumber(Positional(parameters, position), Where(position));
+  return RequireNumber(Positional(parameters, position), Where(position),
+                       Failure::kParameterNotNumber, ParameterFacts(position));
 }
 
 double Whole(const RunParameters& parameters, std::size_t position) {
@@ -51,9 +68,13 @@ std::string SwitchText(const RunParameters& parameters, std::string_view name,
   const std::string& argument = Positional(parameters, position);
   const std::string_view head = FirstCharacters(argument, 2);
   if (CountCharacters(head) < 2) {
-    throw Error(ErrorKind::kInvalidArgument, Where(position) + ": " + Quoted(argument) +
-                                                 " is too short for the " + std::string(name) +
-                                                 " switch and its text");
+    ErrorFacts facts = ParameterFacts(position);
+    facts.switchName = name;
+    facts.found = argument;
+    throw Error(Failure::kSwitchTextTooShort,
+                Where(position) + ": " + Quoted(argument) + " is too short for the " +
+                    std::string(name) + " switch and its text",
+                std::move(facts));
   }
   return argument.substr(head.size());
 }

@@ -124,5 +124,26 @@ TEST(ParseRunParameters, ReportsTheFirstFaultInTheHostsOrder) {
   }
 }
 
+TEST(ParseRunParameters, NamesTheParameterOfAFailure) {
+  try {
+    ParseRunParameters("work.txt 07 3.0 1.9 -0.5 x 2 1.5 3 15 2 %% 5 4 H7 tol.txt 2");
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.failure(), Failure::kParameterNotNumber);
+    EXPECT_EQ(error.facts().parameter, 5u);
+    EXPECT_EQ(error.facts().parameterName, "extensionGap");
+    EXPECT_EQ(error.facts().found, "x");
+  }
+  try {
+    ParseRunParameters("work.txt 07 3.0");
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.failure(), Failure::kParameterMissing);
+    EXPECT_EQ(error.facts().parameter, 16u);
+    EXPECT_EQ(error.facts().parameterName, "toleranceTextKind");
+    EXPECT_EQ(error.facts().parameterCount, 3u);
+  }
+}
+
 }  // namespace
 }  // namespace diadim

@@ -13,9 +13,13 @@ namespace {
 void RequireOneLine(const OutputRecords& records) {
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (records[i].find_first_of("\r\n") != Record::npos) {
-      throw Error(ErrorKind::kOutOfRange, "record " + std::to_string(i + 1) + " " +
-                                              Quoted(records[i]) +
-                                              " would hold a line end of its own");
+      ErrorFacts facts;
+      facts.record = i + 1;
+      facts.recordText = records[i];
+      throw Error(Failure::kRecordHoldsLineEnd,
+                  "record " + std::to_string(i + 1) + " " + Quoted(records[i]) +
+                      " would hold a line end of its own",
+                  facts);
     }
   }
 }
@@ -68,7 +72,12 @@ std::string FileText(const OutputRecords& records) {
 namespace diadim {
 
 void WriteWorkFile(const std::string& path, const OutputRecords& records) {
-  platform::ReplaceFile(path, FileText(records));
+  try {
+    platform::ReplaceFile(path, FileText(records));
+  } catch (Error& error) {
+    error.facts().fileRole = FileRole::kWorkFile;
+    throw;
+  }
 }
 
 }  // namespace diadim

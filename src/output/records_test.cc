@@ -81,5 +81,17 @@ TEST(FileText, EndsEveryRecordWithCrLfAndAddsAnEmptyLine) {
   EXPECT_EQ(FileText({}), "\r\n");
 }
 
+TEST(WriteWorkFile, NamesTheWorkFileOfAFailure) {
+  const std::string path = "/nonexistent-directory/work.txt";
+  try {
+    WriteWorkFile(path, {"lg1"});
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.failure(), Failure::kFileCannotWrite);
+    EXPECT_EQ(error.facts().file, path);
+    EXPECT_EQ(error.facts().fileRole, FileRole::kWorkFile);
+  }
+}
+
 }  // namespace
 }  // namespace diadim

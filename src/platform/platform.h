@@ -58,13 +58,13 @@ void ReplaceFile(const std::string& path, std::string_view content);
 // PowerShell); with neither it is dropped.
 void PrintForUser(std::string_view text);
 
-// Reports a failed run, once. `report` is the text for standard error; its
-// first line is "diadim: <kind>: <detail>". On Windows it goes to a standard
-// error that the parent redirected (a pipe or a file), else to the console
-// of the parent process, else, for a host without either, to a message box
-// that names `kind` and shows the first line of `report`; the box is gone
-// before this returns.
-void ReportFailure(ErrorKind kind, std::string_view report);
+// Reports the failed run `error`, once. `report` is the text for standard
+// error; its first line is ReportLine(error). On Windows it goes to a
+// standard error that the parent redirected (a pipe or a file), else to the
+// console of the parent process, else, for a host without either, to a
+// message box in the user's language that says what went wrong and what to
+// do, with that first line under it; the box is gone before this returns.
+void ReportFailure(const Error& error, std::string_view report);
 
 // The code page of the texts that the host hands over and reads back, by
 // its Windows number: 932 for code page 932, 65001 for UTF-8, another

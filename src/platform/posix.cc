@@ -20,10 +20,19 @@
 namespace diadim::platform {
 namespace {
 
-std::string SystemReason() { return std::strerror(errno); }
+// A file error with the system's reason of the last failed call, or of
+// `code` when given.
+Error FileFailure(Failure failure, const std::string& what, const std::string& path,
+                  int code = errno) {
+  ErrorFacts facts;
+  facts.file = path;
+  facts.systemCode = code;
+  facts.systemReason = std::strerror(code);
+  return Error(failure, what + " " + Quoted(path) + ": " + facts.systemReason, facts);
+}
 
-[[noreturn]] void FailFile(const std::string& what, const std::string& path) {
-  throw Error(ErrorKind::kFileError, what + " " + Quoted(path) + ": " + SystemReason());
+[[noreturn]] void FailFile(Failure failure, const std::string& what, const std::string& path) {
+  throw FileFailure(failure, what, path);
 }
 
 // What a file that is not a plain file on a disk is, in words.
@@ -35,7 +44,11 @@ const char* NotAFile(mode_t mode) {
 }
 
 [[noreturn]] void RefuseNotAFile(const std::string& path, mode_t mode) {
-  throw Error(ErrorKind::kFileError, "cannot open " + Quoted(path) + ": " + NotAFile(mode));
+  ErrorFacts facts;
+  facts.file = path;
+  facts.systemReason = NotAFile(mode);
+  throw Error(Failure::kFileNotPlain, "cannot open " + Quoted(path) + ": " + facts.systemReason,
+              facts);
 }
 
 // Closes `fd` and fails with the reason of the call that failed before.
@@ -43,7 +56,7 @@ const char* NotAFile(mode_t mode) {
   const int reason = errno;
   ::close(fd);
   errno = reason;
-  FailFile("cannot open", path);
+  FailFile(Failure::kFileCannotOpen, "cannot open", path);
 }
 
 // Opens `path` for reading, refusing at once what is not a plain file: a
@@ -62,7 +75,7 @@ int OpenForReading(const std::string& path) {
       RefuseNotAFile(path, status.st_mode);
     }
     errno = reason;
-    FailFile("cannot open", path);
+    FailFile(Failure::kFileCannotOpen, "cannot open", path);
   }
   if (::fstat(fd, &status) != 0) CloseAndFail(fd, path);
   if (!S_ISREG(status.st_mode)) {
@@ -159,7 +172,11 @@ std::string CurrentDirectory() {
   std::string buffer(256, '\0');
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) {
-      throw Error(ErrorKind::kFileError, "cannot find the current directory: " + SystemReason());
+      ErrorFacts facts;
+      facts.systemCode = errno;
+      facts.systemReason = std::strerror(errno);
+      throw Error(Failure::kNoCurrentDirectory,
+                  "cannot find the current directory: " + facts.systemReason, facts);
     }
     buffer.resize(buffer.size() * 2);
   }
@@ -175,7 +192,7 @@ std::string_view InputFile::ReadPiece() {
   for (;;) {
     const ssize_t got = ::read(static_cast<int>(handle_), buffer_, sizeof buffer_);
     if (got >= 0) return std::string_view(buffer_, static_cast<std::size_t>(got));
-    if (errno != EINTR) FailFile("cannot read", path_);
+    if (errno != EINTR) FailFile(Failure::kFileCannotRead, "cannot read", path_);
   }
 }
 
@@ -191,12 +208,13 @@ void ReplaceFile(const std::string& path, std::string_view content) {
 #else
   const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 #endif
-  if (folder < 0) FailFile("cannot write", path);
+  if (folder < 0) FailFile(Failure::kFileCannotWrite, "cannot write", path);
+  Failure failure = Failure::kFileCannotWrite;
   std::string what = "cannot write";
   bool ok = true;
-  std::string reason;
+  int code = 0;
   auto fail = [&] {
-    if (ok) reason = SystemReason();
+    if (ok) code = errno;
     ok = false;
   };
   // A rename would replace even a file that may not be written; the host
@@ -207,6 +225,7 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   std::string temporary;
   const int fd = ok ? CreateNewFileIn(folder, temporary) : -1;
   if (ok && fd < 0) {
+    failure = Failure::kFileCannotCreateBeside;
     what = "cannot create a new file beside";
     fail();
   }
@@ -237,7 +256,7 @@ void ReplaceFile(const std::string& path, std::string_view content) {
     if (!ok) ::unlinkat(folder, temporary.c_str(), 0);
   }
   ::close(folder);
-  if (!ok) throw Error(ErrorKind::kFileError, what + " " + Quoted(path) + ": " + reason);
+  if (!ok) throw FileFailure(failure, what, path, code);
 }
 
 void PrintForUser(std::string_view text) {
@@ -245,7 +264,7 @@ void PrintForUser(std::string_view text) {
   std::fflush(stdout);
 }
 
-void ReportFailure(ErrorKind /*kind*/, std::string_view report) {
+void ReportFailure(const Error& /*error*/, std::string_view report) {
   std::fwrite(report.data(), 1, report.size(), stderr);
 }
 

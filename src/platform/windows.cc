@@ -9,7 +9,8 @@
 // diadim.exe is a GUI-subsystem program: a host that starts it gets no
 // console window flashing up on each run. So it has no console of its own,
 // and what it has to say goes where the parent can see it (PrintForUser,
-// ReportFailure).
+// ReportFailure). It imports KERNEL32 and the C runtime only; USER32 is
+// loaded when a message box is to be shown.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -24,10 +25,12 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/error.h"
+#include "base/failure_text.h"
 #include "platform/platform.h"
 
 namespace diadim::platform {
@@ -137,20 +140,33 @@ std::string SystemReason(DWORD code) {
   }
 }
 
-// The one place where a file error is made from what Windows said about a
-// file: the report names the file and the reason in words; `code` is the
-// system's own code for the reason.
-[[noreturn]] void FailFile(std::string_view what, const std::string& path, DWORD code) {
-  throw Error(ErrorKind::kFileError,
-              std::string(what) + " " + Quoted(path) + ": " + SystemReason(code));
+// The one place where a failed system call becomes an error: the report's
+// words for the reason, and the code, from which the message box gets the
+// system's own. `what` says what failed ("cannot open"), `path` which file
+// (empty: none).
+Error SystemFailure(Failure failure, const std::string& what, const std::string& path, DWORD code) {
+  ErrorFacts facts;
+  facts.file = path;
+  facts.systemCode = static_cast<long>(code);
+  facts.systemReason = SystemReason(code);
+  const std::string subject = path.empty() ? what : what + " " + Quoted(path);
+  return Error(failure, subject + ": " + facts.systemReason, facts);
+}
+
+[[noreturn]] void FailFile(Failure failure, const std::string& what, const std::string& path,
+                           DWORD code) {
+  throw SystemFailure(failure, what, path, code);
 }
 
 // A file refused by diadim itself, before any read: not a plain file on a
 // disk. `reason` says what it is.
 [[noreturn]] void FailNotAFile(std::string_view what, const std::string& path,
                                std::string_view reason) {
-  throw Error(ErrorKind::kFileError,
-              std::string(what) + " " + Quoted(path) + ": " + std::string(reason));
+  ErrorFacts facts;
+  facts.file = path;
+  facts.systemReason = reason;
+  throw Error(Failure::kFileNotPlain,
+              std::string(what) + " " + Quoted(path) + ": " + std::string(reason), facts);
 }
 
 constexpr std::string_view kDevice = "a device, not a file on a disk";
@@ -234,7 +250,7 @@ HANDLE OpenForReading(const std::string& path) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       FailNotAFile("cannot open", path, kFolder);
     }
-    FailFile("cannot open", path, code);
+    FailFile(Failure::kFileCannotOpen, "cannot open", path, code);
   }
   const DWORD type = ::GetFileType(handle);
   if (type != FILE_TYPE_DISK) {
@@ -287,13 +303,14 @@ FileSettings ReadSettings(const std::string& path, const SystemPath& target) {
   if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
     file = open(FILE_READ_ATTRIBUTES);
   }
-  if (file == INVALID_HANDLE_VALUE) FailFile("cannot write", path, ::GetLastError());
+  if (file == INVALID_HANDLE_VALUE)
+    FailFile(Failure::kFileCannotWrite, "cannot write", path, ::GetLastError());
   FileSettings settings;
   BY_HANDLE_FILE_INFORMATION information = {};
   if (!::GetFileInformationByHandle(file, &information)) {
     const DWORD code = ::GetLastError();
     ::CloseHandle(file);
-    FailFile("cannot write", path, code);
+    FailFile(Failure::kFileCannotWrite, "cannot write", path, code);
   }
   settings.attributes = information.dwFileAttributes;
   PSECURITY_DESCRIPTOR security = nullptr;
@@ -469,37 +486,79 @@ bool Show(DWORD which, std::string_view text) {
   return WriteToParentConsole(text);
 }
 
-const wchar_t* JapaneseKindName(ErrorKind kind) {
-  switch (kind) {
-    case ErrorKind::kOutOfRange:
-      return L"範囲外";
-    case ErrorKind::kTypeMismatch:
-      return L"型の不一致";
-    case ErrorKind::kInvalidArgument:
-      return L"無効な引数";
-    case ErrorKind::kFileError:
-      return L"ファイル エラー";
+std::string Utf8Of(std::wstring_view wide) {
+  if (wide.empty()) return "";
+  const int size = static_cast<int>(std::min<std::size_t>(wide.size(), 1u << 28));
+  std::string text(static_cast<std::size_t>(size) * 3, '\0');
+  text.resize(static_cast<std::size_t>(
+      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(),
+                            static_cast<int>(text.size()), nullptr, nullptr)));
+  return text;
+}
+
+std::wstring WideOfUtf8(std::string_view text) {
+  if (text.empty()) return L"";
+  const int size = static_cast<int>(std::min<std::size_t>(text.size(), 1u << 30));
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), size)));
+  return wide;
+}
+
+// A text of the ANSI code page in UTF-8, line ends and all as they are.
+std::string Utf8OfCodePage(std::string_view text) {
+  if (text.empty()) return "";
+  const int size = static_cast<int>(std::min<std::size_t>(text.size(), 1u << 28));
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size)));
+  return Utf8Of(wide);
+}
+
+// The system's own words for the error `code` in the user's language, in
+// UTF-8; empty when it has none in that language.
+std::string SystemMessage(DWORD code, LANGID language) {
+  wchar_t* message = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+      nullptr, code, language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  if (length == 0 || message == nullptr) return "";
+  std::wstring_view text(message, length);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
+    text.remove_suffix(1);
   }
-  return L"不明なエラー";
+  std::string utf8 = Utf8Of(text);
+  ::LocalFree(message);
+  return utf8;
 }
 
 // The message box of a failed run for a drafter whose host shows nothing
-// of standard error: what became of the drawing, the kind in the user's
-// language, and the report line, which support can search for.
-void ShowFailureBox(ErrorKind kind, std::string_view report) {
-  const bool japanese = PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE;
-  std::wstring text;
-  if (japanese) {
-    text = L"寸法は記入されませんでした。図面は変更されていません。\n\nエラーの種類: ";
-    text += JapaneseKindName(kind);
-  } else {
-    text = L"No dimension was drawn; the drawing is unchanged.\n\nKind of error: ";
-    text += Widened(ErrorKindName(kind));
+// of standard error: what became of the drawing, what went wrong and what
+// to do in the user's language, and the report line, which support can
+// search for. USER32 is loaded only here: a run that succeeds does not pay
+// for it at start.
+void ShowFailureBox(const Error& error) {
+  const LANGID language = ::GetUserDefaultUILanguage();
+  const BoxLanguage boxLanguage =
+      PRIMARYLANGID(language) == LANG_JAPANESE ? BoxLanguage::kJapanese : BoxLanguage::kEnglish;
+  const std::optional<long> code = error.facts().systemCode;
+  const std::string systemMessage =
+      code ? SystemMessage(static_cast<DWORD>(*code), language) : std::string();
+  const std::wstring text =
+      WideOfUtf8(FailureBoxText(error, boxLanguage, systemMessage, Utf8OfCodePage));
+
+  using MessageBoxFunction = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
+  const HMODULE user32 = ::LoadLibraryW(L"user32.dll");
+  if (user32 == nullptr) return;
+  // Through a plain function pointer type: the cast between the two
+  // function types is meant.
+  const auto messageBox = reinterpret_cast<MessageBoxFunction>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(user32, "MessageBoxW")));
+  if (messageBox != nullptr) {
+    messageBox(nullptr, text.c_str(), L"diadim",
+               MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
   }
-  text += L"\n";
-  text += Widened(report.substr(0, report.find('\n')));
-  ::MessageBoxW(nullptr, text.c_str(), L"diadim",
-                MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+  ::FreeLibrary(user32);
 }
 
 }  // namespace
@@ -534,8 +593,8 @@ std::string CurrentDirectory() {
   DWORD size = ::GetCurrentDirectoryW(0, nullptr);
   for (;;) {
     if (size == 0) {
-      throw Error(ErrorKind::kFileError,
-                  "cannot find the current directory: " + SystemReason(::GetLastError()));
+      throw SystemFailure(Failure::kNoCurrentDirectory, "cannot find the current directory", "",
+                          ::GetLastError());
     }
     wide.resize(size);
     const DWORD got = ::GetCurrentDirectoryW(size, wide.data());
@@ -559,9 +618,13 @@ std::string CurrentDirectory() {
       CP_ACP, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS, wide.data(), length,
       directory.data(), static_cast<int>(directory.size()), nullptr, utf8 ? nullptr : &lost)));
   if (lost || directory.empty()) {
-    throw Error(ErrorKind::kFileError,
-                "cannot find the current directory " + Quoted(directory) +
-                    ": its name has characters that the system's code page cannot hold");
+    ErrorFacts facts;
+    facts.file = directory;
+    facts.systemReason = "its name has characters that the system's code page cannot hold";
+    throw Error(
+        Failure::kNoCurrentDirectory,
+        "cannot find the current directory " + Quoted(directory) + ": " + facts.systemReason,
+        facts);
   }
   return directory;
 }
@@ -581,7 +644,7 @@ std::string_view InputFile::ReadPiece() {
     }
     const DWORD code = ::GetLastError();
     if (!(code == ERROR_LOCK_VIOLATION && WaitForHolder(attempt))) {
-      FailFile("cannot read", path_, code);
+      FailFile(Failure::kFileCannotRead, "cannot read", path_, code);
     }
   }
 }
@@ -594,7 +657,7 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   // to replace such a file on Windows itself, but not under every emulation
   // of Windows, so the test is made here, as on POSIX systems.
   if ((settings.attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    FailFile("cannot write", path, ERROR_ACCESS_DENIED);
+    FailFile(Failure::kFileCannotWrite, "cannot write", path, ERROR_ACCESS_DENIED);
   }
   // The new file takes the place of the old one only once it is complete,
   // and MoveFileEx replaces the old one in one step, so the host's work
@@ -602,7 +665,8 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   std::wstring temporary;
   const HANDLE file = CreateNewFileBeside(target.text, temporary);
   if (file == INVALID_HANDLE_VALUE) {
-    FailFile("cannot create a new file beside", path, ::GetLastError());
+    FailFile(Failure::kFileCannotCreateBeside, "cannot create a new file beside", path,
+             ::GetLastError());
   }
   bool ok = true;
   DWORD code = 0;
@@ -620,13 +684,13 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   if (ok) code = MoveIntoPlace(temporary, target.text);
   if (ok && code == ERROR_SUCCESS) return;
   ::DeleteFileW(temporary.c_str());
-  FailFile("cannot write", path, code);
+  FailFile(Failure::kFileCannotWrite, "cannot write", path, code);
 }
 
 void PrintForUser(std::string_view text) { Show(STD_OUTPUT_HANDLE, text); }
 
-void ReportFailure(ErrorKind kind, std::string_view report) {
-  if (!Show(STD_ERROR_HANDLE, report)) ShowFailureBox(kind, report);
+void ReportFailure(const Error& error, std::string_view report) {
+  if (!Show(STD_ERROR_HANDLE, report)) ShowFailureBox(error);
 }
 
 unsigned SystemCodePage() { return ::GetACP(); }

@@ -40,11 +40,6 @@ constexpr const char kUsage[] =
     "--check-table lists every row of the tolerance table FILE that a run could trip over\n"
     "or that can never apply, one line each; exit status 0 when there is none, 1 otherwise.\n";
 
-// The one line that a failure reports: "diadim: <kind>: <detail>".
-std::string FailureReport(const Error& error) {
-  return std::string("diadim: ") + ErrorKindName(error.kind()) + ": " + error.what() + "\n";
-}
-
 constexpr std::string_view kCheckTableOption = "--check-table";
 
 // The table check: FILE is everything after "--check-table " and is opened
@@ -58,7 +53,7 @@ int CheckTable(std::string_view fileName) {
       fileName = fileName.substr(1, fileName.size() - 2);
     }
     if (fileName.empty()) {
-      throw Error(ErrorKind::kInvalidArgument, "--check-table needs the name of a table file");
+      throw Error(Failure::kCheckTableNameMissing, "--check-table needs the name of a table file");
     }
     const std::vector<std::string> problems = CheckToleranceTable(ReadItems(
         std::string(fileName), std::numeric_limits<std::size_t>::max(), "the tolerance table"));
@@ -67,7 +62,7 @@ int CheckTable(std::string_view fileName) {
     platform::PrintForUser(problems.empty() ? "no problem found\n" : lines);
     return problems.empty() ? 0 : 1;
   } catch (const Error& error) {
-    platform::ReportFailure(error.kind(), FailureReport(error));
+    platform::ReportFailure(error, ReportLine(error));
     return ExitStatusOf(error.kind());
   }
 }
@@ -100,7 +95,7 @@ void Run(std::string_view argumentText) {
 }
 
 int RunProcess(int argc, char** argv) {
-  InitCodePage();
+  InitCodePage(platform::SetCodePageFromEnvironment());
   const std::string argumentText = platform::ArgumentText(argc, argv);
   if (argumentText == "--help") {
     platform::PrintForUser(kUsage);
@@ -118,16 +113,20 @@ int RunProcess(int argc, char** argv) {
     Run(argumentText);
     return 0;
   } catch (const Error& error) {
-    std::string report = FailureReport(error);
+    std::string report = ReportLine(error);
     if (argumentText.empty()) report += kUsage;
-    platform::ReportFailure(error.kind(), report);
+    platform::ReportFailure(error, report);
     return ExitStatusOf(error.kind());
   } catch (const std::bad_alloc&) {
     // The files are read with this failure in mind and name themselves; an
     // allocation that fails later still comes from what the work file holds.
     const std::string name(SplitArgumentText(argumentText).front());
-    const Error error(ErrorKind::kFileError, "not enough memory for the work file " + Quoted(name));
-    platform::ReportFailure(error.kind(), FailureReport(error));
+    ErrorFacts facts;
+    facts.file = name;
+    facts.fileRole = FileRole::kWorkFile;
+    const Error error(Failure::kWorkFileOutOfMemory,
+                      "not enough memory for the work file " + Quoted(name), facts);
+    platform::ReportFailure(error, ReportLine(error));
     return ExitStatusOf(error.kind());
   }
 }

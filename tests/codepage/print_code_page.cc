@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "platform/platform.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -44,7 +45,7 @@ int main() {
   // "\n" stays one byte: the output is compared byte for byte.
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  diadim::InitCodePage();
+  diadim::InitCodePage(diadim::platform::SetCodePageFromEnvironment());
   std::string single[256];
   for (int b = 0; b < 256; ++b) {
     const std::string text(1, static_cast<char>(b));

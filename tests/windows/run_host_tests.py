@@ -10,10 +10,16 @@ recorded as they are mapped (xev on the root window), so that a window that
 flashes up for a moment is seen too. The cases:
 
   success          the expected bytes, exit 0, no window mapped at all
-  failure box en   no standard error: one message box titled "diadim" that
-  failure box ja   names the kind (English, and Japanese for a Japanese UI
-                   language); the test presses Enter on it, then checks the
-                   exit status and that the folder holds what the host wrote
+  failure box      no standard error: one message box titled "diadim" that
+                   says, in the UI language (Japanese, or English), that
+                   nothing was drawn, what went wrong and what to do, with
+                   the report line under "Details:"; for a missing table
+                   (Japanese and English), a table row without its lower
+                   deviation, an ISO 286 note row (t6 at 20 mm), a parameter
+                   that is not a number and a missing hp3 record. The test
+                   reads the box's text back through the host, presses
+                   Enter on it, then checks the exit status and that the
+                   folder holds what the host wrote
   failure stderr   standard error a pipe: the report line there, no window
   console          the host has a console, as cmd does: the report line and
                    --version's line on it, no window of diadim's
@@ -250,6 +256,13 @@ class HostRun:
         for name in os.listdir(os.path.join(self.case_dir, "in")):
             if name != self.work_name:
                 shutil.copyfile(os.path.join(self.case_dir, "in", name), os.path.join(self.folder, name))
+        # Tables of the repository that the case names.
+        self.tables = []
+        tables = os.path.join(self.case_dir, "tables")
+        if os.path.exists(tables):
+            for line in open(tables).read().split():
+                shutil.copyfile(os.path.join(ROOT, line), os.path.join(self.folder, os.path.basename(line)))
+                self.tables.append(os.path.basename(line))
         self.written = open(work_input, "rb").read() if has_work_file else None
         job = {
             "program": windows_path(binary),
@@ -320,7 +333,7 @@ class HostRun:
         shutil.rmtree(self.root, ignore_errors=True)
 
     def expect_untouched(self, result):
-        expected_files = sorted(os.listdir(os.path.join(self.case_dir, "in")))
+        expected_files = sorted(os.listdir(os.path.join(self.case_dir, "in")) + self.tables)
         if result["files"] != expected_files:
             raise Failure(f"files {result['files']}, expected {expected_files}")
         if result["output"] != self.written:
@@ -369,11 +382,20 @@ def test_failure_stderr(session, binary, host, _screenshots):
     return "no window, the report on standard error"
 
 
-def failure_box(ui, kind_text, stderr="none"):
-    name = f"failure-box-{ui}" if stderr == "none" else f"failure-box-stderr-{stderr}"
+def flattened(text):
+    """A box text without its line breaks and blanks, so that a sentence
+    is found wherever the box wrapped it."""
+    return re.sub("[~ \u00a0]", "", text)
 
+
+def failure_box(case, ui, screenshot, exit, sentences, stderr="none"):
+    """A failing run started by a GUI host: one message box titled diadim,
+    with the sentences `sentences` (each a function of the run's folder in
+    Windows form, C:\\tests\\<name>\\図面). `stderr`: none, or a standard
+    error that cannot take the report ("gone", "readonly")."""
     def test(session, binary, host, screenshots):
-        run = HostRun(session, binary, host, name, FAILURE_CASE, ui=ui, stderr=stderr)
+        name = screenshot
+        run = HostRun(session, binary, host, name, case, ui=ui, stderr=stderr)
         try:
             offset = session.log_offset()
             run.start()
@@ -383,8 +405,8 @@ def failure_box(ui, kind_text, stderr="none"):
             time.sleep(0.5)  # drawn completely
             if screenshots:
                 os.makedirs(screenshots, exist_ok=True)
-                picture = f"failure-{ui}.png" if stderr == "none" else f"{name}.png"
-                session.run("import", "-window", window, os.path.join(screenshots, picture))
+                session.run("import", "-window", window,
+                            os.path.join(screenshots, f"failure-{screenshot}.png"))
             # Enter presses the box's one button; tried again should the
             # focus not have reached the box yet.
             for _ in range(10):
@@ -401,16 +423,39 @@ def failure_box(ui, kind_text, stderr="none"):
             mapped = session.mapped_since(offset)
             if mapped != [hex(int(window))] or result["windows"] != "1":
                 raise Failure(f"windows mapped: {mapped}, expected just the box {hex(int(window))}")
-            if result["exit"] != "4":
-                raise Failure(f"exit {result['exit']}, expected 4")
+            if result["exit"] != exit:
+                raise Failure(f"exit {result['exit']}, expected {exit}")
             box = result["box"]
-            if not box.startswith("diadim|OK|") or kind_text not in box or "missing.tbl" not in box:
+            if not box.startswith("diadim|OK|"):
                 raise Failure(f"box text {box!r}")
+            text = box[len("diadim|OK|"):]
+            lines = text.split("~")
+            if len(lines) > 13:
+                raise Failure(f"{len(lines)} lines in the box: {text!r}")
+            folder = run.windows(run.folder)
+            for sentence in sentences:
+                expected = sentence(folder)
+                if flattened(expected) not in flattened(text):
+                    raise Failure(f"box text {text!r} lacks {expected!r}")
             run.expect_untouched(result)
-            return f"one window, the box: {box!r}"
+            return f"one window, {len(lines)} lines: {text!r}"
         finally:
             run.cleanup()
     return test
+
+
+JA_OUTCOME = "エラーのため、寸法を記入できませんでした。図面は変更されていません。"
+EN_OUTCOME = "The dimension could not be drawn because of an error. The drawing is unchanged."
+JA_PICK_AGAIN = "点を指示し直して、もう一度実行してください。直らないときは CAD 管理者に連絡してください。"
+JA_TABLE_TO_ADMINISTRATOR = "別の公差クラスを選んでください。公差表は CAD 管理者に直してもらってください。"
+
+
+def fixed(text):
+    return lambda _folder: text
+
+
+def missing_table_report(folder):
+    return f'diadim: file error: cannot open "{folder}\\missing.tbl": No such file or directory'
 
 
 def test_console(session, binary, host, _screenshots):
@@ -601,8 +646,47 @@ def test_device_names(session, binary, host, _screenshots):
 
 TESTS = [
     ("success", test_success),
-    ("failure-box-en", failure_box("en", "Kind of error: file error")),
-    ("failure-box-ja", failure_box("ja", "エラーの種類: ファイル エラー")),
+    ("failure-box-ja-table-file-missing", failure_box(FAILURE_CASE, "ja", "ja-table-file-missing", "4", [
+        fixed(JA_OUTCOME),
+        # The system's own words follow: "指定されたファイルが見つかりません。" on
+        # Windows, "ファイルが見つかりません。" under Wine.
+        fixed("公差表ファイル「missing.tbl」を開けません。"),
+        fixed("ファイルが見つかりません。"),
+        fixed("公差表ファイルの置き場所と、パラメータ 15「公差表ファイル名」を CAD 管理者に確かめてもらってください。"),
+        lambda folder: "詳細:~" + missing_table_report(folder)])),
+    ("failure-box-en-table-file-missing", failure_box(FAILURE_CASE, "en", "en-table-file-missing", "4", [
+        fixed(EN_OUTCOME),
+        fixed('Cannot open the tolerance table file "missing.tbl": '),
+        fixed("Ask your CAD administrator to check the table file's folder and parameter 15 "
+              "(toleranceTableName)."),
+        lambda folder: "Details:~" + missing_table_report(folder)])),
+    ("failure-box-ja-row-without-lower-deviation", failure_box(
+        "error-table-row-missing-lower-deviation", "ja", "ja-row-without-lower-deviation", "1", [
+            fixed(JA_OUTCOME),
+            fixed("公差表の 3 行目は図示サイズ 40 mm の H7 の行ですが、下の許容差がありません。"),
+            fixed(JA_TABLE_TO_ADMINISTRATOR),
+            fixed('詳細:~diadim: out of range: tolerance table row 3 "H7/50/+0.025" fits the diameter '
+                  "but has no lower deviation")])),
+    ("failure-box-ja-iso286-note-row", failure_box(
+        "error-iso286-t6-below-its-first-range", "ja", "ja-iso286-note-row", "1", [
+            fixed(JA_OUTCOME),
+            fixed("公差表の 513 行目(注記行)によると、図示サイズ 20 mm の t6 "
+                  "には ISO 286(JIS B 0401)の許容差がありません。"),
+            fixed("別の公差クラスを選んでください。"),
+            fixed('詳細:~diadim: out of range: tolerance table row 513 "t6/24/no ISO 286 value up to 24 mm" '
+                  "fits the diameter but has no lower deviation")])),
+    ("failure-box-ja-parameter-not-a-number", failure_box(
+        "error-text-kind-not-a-number", "ja", "ja-parameter-not-a-number", "2", [
+            fixed(JA_OUTCOME),
+            fixed("パラメータ 2「寸法数値の文字種」の値「a」は数値ではありません。"),
+            fixed("このコマンドの設定を CAD 管理者に直してもらってください。"),
+            fixed('詳細:~diadim: type mismatch: parameter 2 (valueTextKind): "a" is not a number')])),
+    ("failure-box-ja-point-hp3-missing", failure_box(
+        "error-point-record-hp3-missing", "ja", "ja-point-hp3-missing", "1", [
+            fixed(JA_OUTCOME),
+            fixed("作業ファイルに指示点 P3(寸法線を引く位置、hp3)のレコードがありません。"),
+            fixed(JA_PICK_AGAIN),
+            fixed('詳細:~diadim: out of range: the work file has no "hp3" record')])),
     ("failure-stderr", test_failure_stderr),
     ("console", test_console),
     ("busy-briefly", test_busy_briefly),
@@ -611,8 +695,12 @@ TESTS = [
     ("long-path-ascii", long_path("long-path-ascii", "abcdefghij")),
     ("long-path-japanese", long_path("long-path-japanese", "寸法図面")),
     ("long-path-failure", long_path("long-path-failure", "寸法図面", failure=True)),
-    ("stderr-reader-gone", failure_box("en", "Kind of error: file error", stderr="gone")),
-    ("stderr-read-only", failure_box("en", "Kind of error: file error", stderr="readonly")),
+    ("stderr-reader-gone", failure_box(FAILURE_CASE, "en", "box-stderr-gone", "4", [
+        fixed(EN_OUTCOME), fixed('Cannot open the tolerance table file "missing.tbl": ')],
+        stderr="gone")),
+    ("stderr-read-only", failure_box(FAILURE_CASE, "en", "box-stderr-readonly", "4", [
+        fixed(EN_OUTCOME), fixed('Cannot open the tolerance table file "missing.tbl": ')],
+        stderr="readonly")),
     ("attributes", test_attributes),
     ("access-rights", test_access_rights),
     ("device-names", test_device_names),

@@ -1,0 +1,500 @@
+#include "base/failure_text.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace diadim {
+namespace {
+
+// An error with the facts that `fill` sets; the detail does not matter to
+// the sentences.
+Error With(Failure failure, const std::function<void(ErrorFacts&)>& fill) {
+  ErrorFacts facts;
+  fill(facts);
+  return Error(failure, "detail", facts);
+}
+
+void Parameter(ErrorFacts& f, std::size_t position, const char* name, const char* found) {
+  f.parameter = position;
+  f.parameterName = name;
+  if (found) f.found = found;
+}
+
+void Item(ErrorFacts& f, std::size_t item, const char* text, const char* tag) {
+  f.item = item;
+  f.itemText = text;
+  f.recordTag = tag;
+}
+
+void Row(ErrorFacts& f, std::size_t row, const char* text, const char* key, double diameter) {
+  f.tableRow = row;
+  f.rowText = text;
+  f.classKey = key;
+  f.diameter = diameter;
+}
+
+void File(ErrorFacts& f, const char* path, FileRole role, const char* reason) {
+  f.file = path;
+  f.fileRole = role;
+  f.systemCode = 2;
+  f.systemReason = reason;
+}
+
+struct Case {
+  const char* name;
+  Error error;
+  const char* japaneseWhat;
+  const char* japaneseTodo;
+  const char* englishWhat;
+  const char* englishTodo;
+};
+
+constexpr const char* kSettingsJa = "このコマンドの設定を CAD 管理者に直してもらってください。";
+constexpr const char* kSettingsEn =
+    "Ask your CAD administrator to correct the settings of this command.";
+constexpr const char* kPickJa =
+    "点を指示し直して、もう一度実行してください。直らないときは CAD 管理者に連絡してください。";
+constexpr const char* kPickEn =
+    "Pick the points again and run the command again. If that does not help, tell your CAD "
+    "administrator.";
+constexpr const char* kTableJa =
+    "別の公差クラスを選んでください。公差表は CAD 管理者に直してもらってください。";
+constexpr const char* kTableEn =
+    "Choose another tolerance class, and ask your CAD administrator to correct the tolerance "
+    "table.";
+constexpr const char* kHostJa =
+    "CAD が書いた作業ファイルが、diadim の読める形になっていません。CAD 管理者に連絡してください。";
+constexpr const char* kHostEn =
+    "The work file that the CAD program wrote is not in the form diadim reads. Tell your CAD "
+    "administrator.";
+constexpr const char* kKindsJa =
+    "パラメータ 2「寸法数値の文字種」と 16「許容差の文字種」が CAD にある文字種を指しているか、CAD "
+    "管理者に確かめてもらってください。";
+constexpr const char* kKindsEn =
+    "Ask your CAD administrator to check that parameters 2 (valueTextKind) and 16 "
+    "(toleranceTextKind) name text kinds that the CAD program has.";
+constexpr const char* kScalesJa =
+    "図面の尺度の設定を確かめて、もう一度実行してください。直らないときは CAD "
+    "管理者に連絡してください。";
+constexpr const char* kScalesEn =
+    "Check the scales of the drawing and run the command again. If that does not help, tell "
+    "your CAD administrator.";
+constexpr const char* kMemoryJa = "ほかのプログラムを閉じてから、もう一度実行してください。";
+constexpr const char* kMemoryEn = "Close other programs and run the command again.";
+
+std::vector<Case> Cases() {
+  return {
+      {"parameter missing",
+       With(Failure::kParameterMissing,
+            [](ErrorFacts& f) {
+              Parameter(f, 16, "toleranceTextKind", nullptr);
+              f.parameterCount = 16;
+            }),
+       "このコマンドの設定にパラメータ 16「許容差の文字種」がありません(渡されたパラメータは 16 "
+       "個です)。",
+       kSettingsJa,
+       "The settings of this command lack parameter 16 (toleranceTextKind): only 16 parameters "
+       "were passed.",
+       kSettingsEn},
+      {"parameter not a number",
+       With(Failure::kParameterNotNumber,
+            [](ErrorFacts& f) { Parameter(f, 5, "extensionGap", "x"); }),
+       "パラメータ 5「寸法補助線のすき間」の値「x」は数値ではありません。", kSettingsJa,
+       "Parameter 5 (extensionGap), \"x\", is not a number.", kSettingsEn},
+      {"parameter empty",
+       With(Failure::kParameterNotNumber, [](ErrorFacts& f) { Parameter(f, 3, "digitForm", ""); }),
+       "パラメータ 3「数字の全角・半角」が空です。数値が必要です。", kSettingsJa,
+       "Parameter 3 (digitForm) is empty; it must be a number.", kSettingsEn},
+      {"switch text too short",
+       With(Failure::kSwitchTextTooShort,
+            [](ErrorFacts& f) {
+              Parameter(f, 18, "lowerDeviationArg", "D");
+              f.switchName = "/D";
+            }),
+       "パラメータ 18「下の許容差(/D)」の値「D」は短すぎます。/D などの 2 文字の後に許容差の値が"
+       "必要です。",
+       "許容差の指定を確かめて、もう一度実行してください。直らないときは CAD "
+       "管理者に連絡してください。",
+       "Parameter 18 (lowerDeviationArg), \"D\", is too short: the deviation must follow two "
+       "characters such as /D.",
+       "Check the deviations given and run the command again. If that does not help, tell your "
+       "CAD administrator."},
+      {"decimals negative",
+       With(Failure::kDecimalsNegative, [](ErrorFacts& f) { Parameter(f, 10, "decimals", "-1"); }),
+       "パラメータ 10「小数点以下の桁数」の値「-1」が負の数です。0 以上でなければなりません。",
+       kSettingsJa, "Parameter 10 (decimals), \"-1\", is negative; it must be 0 or more.",
+       kSettingsEn},
+      {"check-table without a name", With(Failure::kCheckTableNameMissing, [](ErrorFacts&) {}),
+       "--check-table の後に、調べる公差表ファイルの名前がありません。",
+       "「diadim --check-table ファイル名」の形で実行してください。",
+       "--check-table needs the name of the tolerance table file to check.",
+       "Run it as \"diadim --check-table FILE\"."},
+      {"work file too many items",
+       With(Failure::kWorkFileTooManyItems, [](ErrorFacts& f) { f.limit = 50; }),
+       "作業ファイルの項目が 50 を超えています。diadim が読むのは 50 項目までです。", kHostJa,
+       "The work file holds more than 50 items; diadim reads no more.", kHostEn},
+      {"table too many items",
+       With(Failure::kTableTooManyItems, [](ErrorFacts& f) { f.limit = 1001; }),
+       "公差表の項目が 1001 を超えています。1 回の実行で読むのは、見出しの行を含めて 1001 "
+       "項目までです。",
+       "公差表の行を減らすか、いくつかの公差表に分けるよう、CAD 管理者に頼んでください。",
+       "The tolerance table holds more than 1001 items, its heading included; a run reads no "
+       "more.",
+       "Ask your CAD administrator to shorten the tolerance table or split it into several."},
+      {"row without size limit",
+       With(Failure::kTableRowNoSizeLimit, [](ErrorFacts& f) { Row(f, 2, "H7", "H7", 20); }),
+       "公差表の 2 行目に、区分の上限がありません。", kTableJa,
+       "Row 2 of the tolerance table has no upper end of the size range.", kTableEn},
+      {"size limit not a number",
+       With(Failure::kTableSizeLimitNotNumber,
+            [](ErrorFacts& f) {
+              Row(f, 3, "H7/abc/+0.021/0", "H7", 20);
+              f.found = "abc";
+            }),
+       "公差表の 3 行目の区分の上限「abc」は数値ではありません。", kTableJa,
+       "In row 3 of the tolerance table, the upper end of the size range, \"abc\", is not a "
+       "number.",
+       kTableEn},
+      {"row without lower deviation",
+       With(Failure::kTableRowNoLowerDeviation,
+            [](ErrorFacts& f) { Row(f, 4, "H7/30/+0.021", "H7", 20); }),
+       "公差表の 4 行目は図示サイズ 20 mm の H7 の行ですが、下の許容差がありません。", kTableJa,
+       "Row 4 of the tolerance table is the row of H7 for the size 20 mm, but it has no lower "
+       "deviation.",
+       kTableEn},
+      {"note row",
+       With(Failure::kTableRowNote,
+            [](ErrorFacts& f) {
+              Row(f, 513, "t6/24/no ISO 286 value up to 24 mm", "t6", 20);
+              f.found = "no ISO 286 value up to 24 mm";
+            }),
+       "公差表の 513 行目(注記行)によると、図示サイズ 20 mm の t6 には "
+       "ISO\u00a0286(JIS\u00a0B\u00a00401)"
+       "の許容差がありません。",
+       "別の公差クラスを選んでください。",
+       "According to row 513 of the tolerance table, ISO\u00a0286 gives no deviations of t6 for "
+       "the "
+       "size 20 mm.",
+       "Choose another tolerance class."},
+      {"text kind beyond the values",
+       With(Failure::kItemNoValue,
+            [](ErrorFacts& f) {
+              Item(f, 3, "hcw 2 2.5", "hcw");
+              f.valuePosition = 7;
+            }),
+       "作業ファイルの項目 3「hcw 2 2.5」(文字幅)に、文字種 7 の値がありません。", kKindsJa,
+       "Work file item 3, \"hcw 2 2.5\" (character widths), has no value for text kind 7.",
+       kKindsEn},
+      {"scale missing for the layer group",
+       With(Failure::kItemNoValue,
+            [](ErrorFacts& f) {
+              Item(f, 5, "hs 1", "hs");
+              f.valuePosition = 4;
+            }),
+       "作業ファイルの項目 5「hs 1」(尺度)に、レイヤグループ 3 の尺度がありません。", kScalesJa,
+       "Work file item 5, \"hs 1\" (scales), has no scale for layer group 3.", kScalesEn},
+      {"scale not a number",
+       With(Failure::kItemValueNotNumber,
+            [](ErrorFacts& f) {
+              Item(f, 5, "hs 1 x", "hs");
+              f.valuePosition = 2;
+              f.found = "x";
+            }),
+       "作業ファイルの項目 5「hs 1 x」(尺度)のレイヤグループ 1 の尺度「x」は数値ではありません。",
+       kScalesJa,
+       "In work file item 5, \"hs 1 x\" (scales), the scale for layer group 1, \"x\", is not a "
+       "number.",
+       kScalesEn},
+      {"character height not a number",
+       With(Failure::kItemValueNotNumber,
+            [](ErrorFacts& f) {
+              Item(f, 1, "hch a", "hch");
+              f.valuePosition = 1;
+              f.found = "a";
+            }),
+       "作業ファイルの項目 1「hch a」(文字高さ)の文字種 1 の値「a」は数値ではありません。",
+       kKindsJa,
+       "In work file item 1, \"hch a\" (character heights), the value for text kind 1, \"a\", is "
+       "not a number.",
+       kKindsEn},
+      {"layer group not a digit",
+       With(Failure::kLayerNotDigit, [](ErrorFacts& f) { Item(f, 2, "lgx", "lg"); }),
+       "作業ファイルの項目 2「lgx」(現在のレイヤグループ)が数字で終わっていません。", kHostJa,
+       "Work file item 2, \"lgx\" (the current layer group), does not end with a digit.", kHostEn},
+      {"point without three spaces",
+       With(Failure::kPointNoThreeSpaces, [](ErrorFacts& f) { Item(f, 7, "hp3 1 2", "hp3"); }),
+       "作業ファイルの項目 7「hp3 1 2」(指示点 P3)に、座標の前の半角スペース 3 つがありません。",
+       kPickJa,
+       "Work file item 7, \"hp3 1 2\" (point P3), lacks the three spaces before its "
+       "coordinates.",
+       kPickEn},
+      {"point record missing",
+       With(Failure::kPointRecordMissing, [](ErrorFacts& f) { f.recordTag = "hp3"; }),
+       "作業ファイルに指示点 P3(寸法線を引く位置、hp3)のレコードがありません。", kPickJa,
+       "The work file has no record of point P3 (hp3, where the dimension line goes).", kPickEn},
+      {"point without y",
+       With(Failure::kPointNoY, [](ErrorFacts& f) { Item(f, 4, "hp1   5", "hp1"); }),
+       "作業ファイルの項目 4「hp1   5」(指示点 P1)に y 座標がありません。", kPickJa,
+       "Work file item 4, \"hp1   5\" (point P1), has no y coordinate.", kPickEn},
+      {"point x not a number",
+       With(Failure::kPointXNotNumber,
+            [](ErrorFacts& f) {
+              Item(f, 4, "hp2   a 5", "hp2");
+              f.found = "a";
+            }),
+       "作業ファイルの項目 4「hp2   a 5」(指示点 P2)の x 座標「a」は数値ではありません。", kPickJa,
+       "In work file item 4, \"hp2   a 5\" (point P2), the x coordinate, \"a\", is not a number.",
+       kPickEn},
+      {"point y with a control character",
+       With(Failure::kPointYNotNumber,
+            [](ErrorFacts& f) {
+              Item(f, 6, std::string("hp4   1 \x01", 9).c_str(), "hp4");
+              f.found = "\x01";
+            }),
+       "作業ファイルの項目 6「hp4   1 \\x01」(指示点 P4)の y 座標「\\x01」は数値ではありません。",
+       kPickJa,
+       "In work file item 6, \"hp4   1 \\x01\" (point P4), the y coordinate, \"\\x01\", is not a "
+       "number.",
+       kPickEn},
+      {"number not finite", With(Failure::kNumberNotFinite, [](ErrorFacts&) {}),
+       "座標か尺度の値が大きすぎて、寸法を計算できません。",
+       "点を指示し直すか、図面の尺度を確かめてください。直らないときは CAD "
+       "管理者に連絡してください。",
+       "The coordinates or the scale are too large to compute the dimension.",
+       "Pick the points again or check the scale of the drawing. If that does not help, tell "
+       "your CAD administrator."},
+      {"record with a line end",
+       With(Failure::kRecordHoldsLineEnd,
+            [](ErrorFacts& f) {
+              f.record = 14;
+              f.recordText = "ch 1 2 0 1 \"+0.1\r\n";
+            }),
+       "作業ファイルに書き戻すレコード 14「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が入ってしまいます。"
+       "このコマンドの設定か公差表の文字に改行が含まれています。",
+       "このコマンドの設定と公差表を CAD 管理者に確かめてもらってください。",
+       "Output record 14, \"ch 1 2 0 1 \"+0.1\\x0D\\x0A\", would hold a line break: a text of the "
+       "command's settings or of the tolerance table holds one.",
+       "Ask your CAD administrator to check the settings of this command and the tolerance "
+       "table."},
+      {"table file missing",
+       With(Failure::kFileCannotOpen,
+            [](ErrorFacts& f) {
+              File(f, "C:\\d\\missing.tbl", FileRole::kToleranceTable, "No such file or directory");
+            }),
+       "公差表ファイル「missing.tbl」を開けません。指定されたファイルが見つかりません。",
+       "公差表ファイルの置き場所と、パラメータ 15「公差表ファイル名」を CAD "
+       "管理者に確かめてもらってください。",
+       "Cannot open the tolerance table file \"missing.tbl\": No such file or directory.",
+       "Ask your CAD administrator to check the table file's folder and parameter 15 "
+       "(toleranceTableName)."},
+      {"work file missing",
+       With(Failure::kFileCannotOpen,
+            [](ErrorFacts& f) {
+              File(f, "/d/work.txt", FileRole::kWorkFile, "No such file or directory");
+            }),
+       "作業ファイル「work.txt」を開けません。指定されたファイルが見つかりません。",
+       "パラメータ 0「作業ファイル名」を CAD 管理者に確かめてもらってください。",
+       "Cannot open the work file \"work.txt\": No such file or directory.",
+       "Ask your CAD administrator to check parameter 0 (workFileName)."},
+      {"table unreadable",
+       With(Failure::kFileCannotRead,
+            [](ErrorFacts& f) { File(f, "t.tbl", FileRole::kToleranceTable, "Is a directory"); }),
+       "公差表ファイル「t.tbl」を読み込めません。ファイルではなくフォルダです。",
+       "もう一度実行してください。直らないときは CAD 管理者に連絡してください。",
+       "Cannot read the tolerance table file \"t.tbl\": Is a directory.",
+       "Run the command again. If that does not help, tell your CAD administrator."},
+      {"work file read-only",
+       With(Failure::kFileCannotWrite,
+            [](ErrorFacts& f) { File(f, "w.txt", FileRole::kWorkFile, "Permission denied"); }),
+       "作業ファイル「w.txt」に書き込めません。アクセスが拒否されました。",
+       "作業ファイルが読み取り専用になっていないか、ほかのプログラムで開いていないかを確かめて、も"
+       "う"
+       "一度実行してください。直らないときは CAD 管理者に連絡してください。",
+       "Cannot write the work file \"w.txt\": Permission denied.",
+       "Check that the work file is not read-only or open in another program, then run the "
+       "command again. If that does not help, tell your CAD administrator."},
+      {"no new file beside the work file",
+       With(
+           Failure::kFileCannotCreateBeside,
+           [](ErrorFacts& f) { File(f, "w.txt", FileRole::kWorkFile, "No space left on device"); }),
+       "作業ファイル「w.txt」のフォルダに、書き出し用のファイルを作れません。"
+       "ディスクの空き領域が足りません。",
+       "そのフォルダに書き込めるか、ディスクに空きがあるかを確かめて、もう一度実行してください。"
+       "直らないときは CAD 管理者に連絡してください。",
+       "Cannot create a new file in the folder of the work file \"w.txt\": No space left on "
+       "device.",
+       "Check that the folder may be written and that the disk has room, then run the command "
+       "again. If that does not help, tell your CAD administrator."},
+      {"no current directory",
+       With(Failure::kNoCurrentDirectory,
+            [](ErrorFacts& f) { f.systemReason = "No such file or directory"; }),
+       "作業フォルダがわかりません。指定されたファイルが見つかりません。",
+       "CAD 管理者に連絡してください。",
+       "The working folder cannot be found: No such file or directory.",
+       "Tell your CAD administrator."},
+      {"table too large for memory",
+       With(Failure::kFileOutOfMemory,
+            [](ErrorFacts& f) {
+              f.file = "t.tbl";
+              f.fileRole = FileRole::kToleranceTable;
+            }),
+       "公差表ファイル「t.tbl」を読むためのメモリが足りません。", kMemoryJa,
+       "There is not enough memory to read the tolerance table file \"t.tbl\".", kMemoryEn},
+      {"work file too large for memory",
+       With(Failure::kWorkFileOutOfMemory,
+            [](ErrorFacts& f) {
+              f.file = "w.txt";
+              f.fileRole = FileRole::kWorkFile;
+            }),
+       "作業ファイル「w.txt」を読むためのメモリが足りません。", kMemoryJa,
+       "There is not enough memory to read the work file \"w.txt\".", kMemoryEn},
+      {"work file that is a device",
+       With(Failure::kFileNotPlain,
+            [](ErrorFacts& f) {
+              File(f, "C:\\d\\COM1", FileRole::kWorkFile, "a device, not a file on a disk");
+            }),
+       "作業ファイル「COM1」を開けません。ディスク上のファイルではなく、デバイスです。",
+       "パラメータ 0「作業ファイル名」を CAD 管理者に確かめてもらってください。",
+       "Cannot open the work file \"COM1\": a device, not a file on a disk.",
+       "Ask your CAD administrator to check parameter 0 (workFileName)."},
+      {"table that is a folder",
+       With(Failure::kFileNotPlain,
+            [](ErrorFacts& f) {
+              File(f, "/d/tables", FileRole::kToleranceTable, "a directory, not a file");
+            }),
+       "公差表ファイル「tables」を開けません。ファイルではなくフォルダです。",
+       "公差表ファイルの置き場所と、パラメータ 15「公差表ファイル名」を CAD "
+       "管理者に確かめてもらってください。",
+       "Cannot open the tolerance table file \"tables\": a directory, not a file.",
+       "Ask your CAD administrator to check the table file's folder and parameter 15 "
+       "(toleranceTableName)."},
+      {"a failure without facts", Error(ErrorKind::kOutOfRange, "detail"),
+       "実行中にエラーが起きました。", "下の詳細を CAD 管理者に伝えてください。",
+       "An error occurred while the command ran.",
+       "Give the details below to your CAD administrator."},
+  };
+}
+
+TEST(DescribeFailure, SaysWhatWentWrongAndWhatToDoInBothLanguages) {
+  for (const Case& c : Cases()) {
+    const FailureSentences ja = DescribeFailure(c.error, BoxLanguage::kJapanese);
+    EXPECT_EQ(ja.what, c.japaneseWhat) << c.name;
+    EXPECT_EQ(ja.todo, c.japaneseTodo) << c.name;
+    const FailureSentences en = DescribeFailure(c.error, BoxLanguage::kEnglish);
+    EXPECT_EQ(en.what, c.englishWhat) << c.name;
+    EXPECT_EQ(en.todo, c.englishTodo) << c.name;
+  }
+}
+
+TEST(DescribeFailure, EveryFailureHasSentencesOfItsOwn) {
+  // Every failure but the unspecified one is in the table above.
+  std::vector<Failure> seen;
+  for (const Case& c : Cases()) seen.push_back(c.error.failure());
+  for (int f = static_cast<int>(Failure::kUnspecified);
+       f <= static_cast<int>(Failure::kFileNotPlain); ++f) {
+    EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<Failure>(f)), seen.end()) << f;
+  }
+}
+
+TEST(DescribeFailure, TakesTheSystemsOwnWordsForTheReason) {
+  const Error error = With(Failure::kFileCannotOpen, [](ErrorFacts& f) {
+    File(f, "a.tbl", FileRole::kToleranceTable, "No such file or directory");
+  });
+  EXPECT_EQ(
+      DescribeFailure(error, BoxLanguage::kEnglish, "The system cannot find the file specified.")
+          .what,
+      "Cannot open the tolerance table file \"a.tbl\": The system cannot find the file "
+      "specified.");
+  // A reason the project has no Japanese for stays as the report gives it.
+  const Error unknown = With(Failure::kFileCannotWrite, [](ErrorFacts& f) {
+    File(f, "w.txt", FileRole::kWorkFile, "system error 1784");
+  });
+  EXPECT_EQ(DescribeFailure(unknown, BoxLanguage::kJapanese).what,
+            "作業ファイル「w.txt」に書き込めません。system error 1784。");
+}
+
+TEST(DescribeFailure, ShortensLongTextsAndDecodesTheCodePage) {
+  const Error error = With(Failure::kLayerNotDigit, [](ErrorFacts& f) {
+    Item(f, 2, "lg0123456789012345678901234567890123456789x", "lg");
+  });
+  EXPECT_EQ(DescribeFailure(error, BoxLanguage::kEnglish).what,
+            "Work file item 2, \"lg01234567890123456789012345678901234567…\" (the current layer "
+            "group), does not end with a digit.");
+  // A decoder that stands for the code page: "@" is a character of it.
+  const CodePageDecoder decode = [](std::string_view text) {
+    std::string out;
+    for (const char c : text) out += c == '@' ? std::string("図") : std::string(1, c);
+    return out;
+  };
+  const Error file = With(Failure::kFileCannotOpen, [](ErrorFacts& f) {
+    File(f, "C:\\@\\t@.tbl", FileRole::kToleranceTable, "No such file or directory");
+  });
+  EXPECT_EQ(DescribeFailure(file, BoxLanguage::kJapanese, {}, decode).what,
+            "公差表ファイル「t図.tbl」を開けません。指定されたファイルが見つかりません。");
+}
+
+TEST(FailureBoxText, PutsTheOutcomeFirstAndTheReportLineLast) {
+  ErrorFacts facts;
+  File(facts, "C:\\図面\\A-12\\missing.tbl", FileRole::kToleranceTable,
+       "No such file or directory");
+  const Error error(Failure::kFileCannotOpen,
+                    "cannot open \"C:\\図面\\A-12\\missing.tbl\": No such file or directory",
+                    facts);
+  // 42 columns, a Japanese character taking two; a closing 。 may hang
+  // past them; the path stays whole on a line of its own.
+  EXPECT_EQ(FailureBoxText(error, BoxLanguage::kJapanese, "指定されたファイルが見つかりません。"),
+            "エラーのため、寸法を記入できませんでした。\n"
+            "図面は変更されていません。\n"
+            "\n"
+            "公差表ファイル「missing.tbl」を開けません。\n"
+            "指定されたファイルが見つかりません。\n"
+            "公差表ファイルの置き場所と、パラメータ\n"
+            "15「公差表ファイル名」を CAD 管理者に確か\n"
+            "めてもらってください。\n"
+            "\n"
+            "詳細:\n"
+            "diadim: file error: cannot open\n"
+            "\"C:\\図面\\A-12\\missing.tbl\": No such file\n"
+            "or directory");
+  EXPECT_EQ(FailureBoxText(error, BoxLanguage::kEnglish),
+            "The dimension could not be drawn because\n"
+            "of an error. The drawing is unchanged.\n"
+            "\n"
+            "Cannot open the tolerance table file\n"
+            "\"missing.tbl\": No such file or directory.\n"
+            "Ask your CAD administrator to check the\n"
+            "table file's folder and parameter 15\n"
+            "(toleranceTableName).\n"
+            "\n"
+            "Details:\n"
+            "diadim: file error: cannot open\n"
+            "\"C:\\図面\\A-12\\missing.tbl\": No such file\n"
+            "or directory");
+}
+
+TEST(WrapForBox, BreaksWhereAReaderExpects) {
+  const struct {
+    const char* name;
+    const char* text;
+    std::size_t columns;
+    const char* wrapped;
+  } kCases[] = {
+      {"at a blank", "aaa bbb ccc", 7, "aaa bbb\nccc"},
+      {"blanks at the break are dropped", "aaa   bbb", 4, "aaa\nbbb"},
+      {"between Japanese characters", "あいうえお", 6, "あいう\nえお"},
+      {"never before a closing mark", "あいう」え", 6, "あい\nう」え"},
+      {"a full stop hangs past the line", "あいう。え", 6, "あいう。\nえ"},
+      {"never after an opening mark", "あい「う」", 6, "あい\n「う」"},
+      {"after a path separator", "C:\\folder\\file.tbl", 12, "C:\\folder\\\nfile.tbl"},
+      {"a path whole on a line of its own", "open C:\\a\\b.tbl now", 14, "open\nC:\\a\\b.tbl now"},
+      {"within a word wider than a line", "abcdefghij", 4, "abcd\nefgh\nij"},
+      {"line ends stay", "a\n\nb", 10, "a\n\nb"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(WrapForBox(c.text, c.columns), c.wrapped) << c.name;
+}
+
+}  // namespace
+}  // namespace diadim
