@@ -34,7 +34,9 @@ class Error : public std::runtime_error {
 };
 
 // Quotes a text for an error detail: "text", with control bytes escaped so
-// that the report stays on one line.
+// that the report stays on one line. A text longer than 80 bytes keeps its
+// first 32 bytes and its last 48 at most, in whole characters of the code
+// page, joined by "...".
 std::string Quoted(std::string_view text);
 
 }  // namespace diadim
