@@ -1,5 +1,7 @@
 #include "base/error.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <utility>
 
@@ -92,6 +94,20 @@ void AppendEscaped(std::string& out, std::string_view text) {
   }
 }
 
+// The first character boundary of `text` at or after byte `from`, walking
+// forward from `start`, a boundary before it. No character is longer than
+// MB_LEN_MAX bytes, so a stride of that many times fewer characters than
+// the bytes left never passes `from`: the walk takes long strides far from
+// it and single characters near it, linear in the bytes it passes.
+std::size_t BoundaryAtOrAfter(std::string_view text, std::size_t start, std::size_t from) {
+  std::size_t position = start;
+  while (position < from) {
+    const std::size_t stride = std::max<std::size_t>((from - position) / MB_LEN_MAX, 1);
+    position += FirstCharacters(text.substr(position), stride).size();
+  }
+  return position;
+}
+
 }  // namespace
 
 std::string Quoted(std::string_view text) {
@@ -109,16 +125,17 @@ std::string Quoted(std::string_view text) {
     // Both cuts fall between whole characters, or the report would carry a
     // lone lead byte. A trail byte of code page 932 can look like a
     // single-byte character, so the boundaries are found walking forward
-    // from the start, once.
+    // from the start.
     std::size_t headEnd = 0;
-    std::size_t position = 0;
-    while (text.size() - position > kMaxTail) {
-      position += FirstCharacters(text.substr(position), 1).size();
-      if (position <= kMaxHead) headEnd = position;
+    for (;;) {
+      const std::size_t next = headEnd + FirstCharacters(text.substr(headEnd), 1).size();
+      if (next > kMaxHead) break;
+      headEnd = next;
     }
+    const std::size_t tailStart = BoundaryAtOrAfter(text, headEnd, text.size() - kMaxTail);
     AppendEscaped(out, text.substr(0, headEnd));
     out += "...";
-    AppendEscaped(out, text.substr(position));
+    AppendEscaped(out, text.substr(tailStart));
   }
   out += "\"";
   return out;

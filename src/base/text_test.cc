@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -240,6 +241,143 @@ TEST_F(CodePageTest, ConvertsToFullWidth932) {
   EXPECT_EQ(CountCharacters(ToFullWidth("\xB6\xDE\xCA\xDF"
                                         "1")),
             3u);
+}
+
+// Every half-width kana of U+FF61..U+FF9F: its full-width form, and the one
+// kana it makes with a following voiced or semi-voiced mark (0 where no
+// kana has that sound, so the mark becomes the spacing mark U+309B or
+// U+309C).
+struct HalfWidthKana {
+  char32_t half;
+  char32_t full;
+  char32_t voiced;
+  char32_t semiVoiced;
+};
+
+constexpr HalfWidthKana kHalfWidthKana[] = {
+    {0xFF61, 0x3002, 0, 0},            // full stop
+    {0xFF62, 0x300C, 0, 0},            // opening bracket
+    {0xFF63, 0x300D, 0, 0},            // closing bracket
+    {0xFF64, 0x3001, 0, 0},            // comma
+    {0xFF65, 0x30FB, 0, 0},            // middle dot
+    {0xFF66, 0x30F2, 0x30FA, 0},       // WO, VO
+    {0xFF67, 0x30A1, 0, 0},            // small A
+    {0xFF68, 0x30A3, 0, 0},            // small I
+    {0xFF69, 0x30A5, 0, 0},            // small U
+    {0xFF6A, 0x30A7, 0, 0},            // small E
+    {0xFF6B, 0x30A9, 0, 0},            // small O
+    {0xFF6C, 0x30E3, 0, 0},            // small YA
+    {0xFF6D, 0x30E5, 0, 0},            // small YU
+    {0xFF6E, 0x30E7, 0, 0},            // small YO
+    {0xFF6F, 0x30C3, 0, 0},            // small TU
+    {0xFF70, 0x30FC, 0, 0},            // prolonged sound mark
+    {0xFF71, 0x30A2, 0, 0},            // A
+    {0xFF72, 0x30A4, 0, 0},            // I
+    {0xFF73, 0x30A6, 0x30F4, 0},       // U, VU
+    {0xFF74, 0x30A8, 0, 0},            // E
+    {0xFF75, 0x30AA, 0, 0},            // O
+    {0xFF76, 0x30AB, 0x30AC, 0},       // KA, GA
+    {0xFF77, 0x30AD, 0x30AE, 0},       // KI, GI
+    {0xFF78, 0x30AF, 0x30B0, 0},       // KU, GU
+    {0xFF79, 0x30B1, 0x30B2, 0},       // KE, GE
+    {0xFF7A, 0x30B3, 0x30B4, 0},       // KO, GO
+    {0xFF7B, 0x30B5, 0x30B6, 0},       // SA, ZA
+    {0xFF7C, 0x30B7, 0x30B8, 0},       // SI, ZI
+    {0xFF7D, 0x30B9, 0x30BA, 0},       // SU, ZU
+    {0xFF7E, 0x30BB, 0x30BC, 0},       // SE, ZE
+    {0xFF7F, 0x30BD, 0x30BE, 0},       // SO, ZO
+    {0xFF80, 0x30BF, 0x30C0, 0},       // TA, DA
+    {0xFF81, 0x30C1, 0x30C2, 0},       // TI, DI
+    {0xFF82, 0x30C4, 0x30C5, 0},       // TU, DU
+    {0xFF83, 0x30C6, 0x30C7, 0},       // TE, DE
+    {0xFF84, 0x30C8, 0x30C9, 0},       // TO, DO
+    {0xFF85, 0x30CA, 0, 0},            // NA
+    {0xFF86, 0x30CB, 0, 0},            // NI
+    {0xFF87, 0x30CC, 0, 0},            // NU
+    {0xFF88, 0x30CD, 0, 0},            // NE
+    {0xFF89, 0x30CE, 0, 0},            // NO
+    {0xFF8A, 0x30CF, 0x30D0, 0x30D1},  // HA, BA, PA
+    {0xFF8B, 0x30D2, 0x30D3, 0x30D4},  // HI, BI, PI
+    {0xFF8C, 0x30D5, 0x30D6, 0x30D7},  // HU, BU, PU
+    {0xFF8D, 0x30D8, 0x30D9, 0x30DA},  // HE, BE, PE
+    {0xFF8E, 0x30DB, 0x30DC, 0x30DD},  // HO, BO, PO
+    {0xFF8F, 0x30DE, 0, 0},            // MA
+    {0xFF90, 0x30DF, 0, 0},            // MI
+    {0xFF91, 0x30E0, 0, 0},            // MU
+    {0xFF92, 0x30E1, 0, 0},            // ME
+    {0xFF93, 0x30E2, 0, 0},            // MO
+    {0xFF94, 0x30E4, 0, 0},            // YA
+    {0xFF95, 0x30E6, 0, 0},            // YU
+    {0xFF96, 0x30E8, 0, 0},            // YO
+    {0xFF97, 0x30E9, 0, 0},            // RA
+    {0xFF98, 0x30EA, 0, 0},            // RI
+    {0xFF99, 0x30EB, 0, 0},            // RU
+    {0xFF9A, 0x30EC, 0, 0},            // RE
+    {0xFF9B, 0x30ED, 0, 0},            // RO
+    {0xFF9C, 0x30EF, 0x30F7, 0},       // WA, VA
+    {0xFF9D, 0x30F3, 0, 0},            // N
+    {0xFF9E, 0x309B, 0, 0},            // voiced mark
+    {0xFF9F, 0x309C, 0, 0},            // semi-voiced mark
+};
+static_assert(std::size(kHalfWidthKana) == 0xFF9F - 0xFF61 + 1);
+
+constexpr char32_t kVoicedMark = 0x309B;
+constexpr char32_t kSemiVoicedMark = 0x309C;
+
+// Code page 932 bytes of the characters above, from the layout of its
+// katakana rows: U+30A1..U+30DF at 0x8340.., U+30E0..U+30F6 at 0x8380..
+// (0x837F is skipped); empty for VA and VO, which it does not have.
+std::string Cp932(char32_t c) {
+  if (c >= 0xFF61 && c <= 0xFF9F) return std::string(1, static_cast<char>(0xA1 + (c - 0xFF61)));
+  unsigned code = 0;
+  if (c >= 0x30A1 && c <= 0x30DF) code = 0x8340 + (c - 0x30A1);
+  if (c >= 0x30E0 && c <= 0x30F6) code = 0x8380 + (c - 0x30E0);
+  constexpr struct {
+    char32_t c;
+    unsigned code;
+  } kMarks[] = {{0x3001, 0x8141}, {0x3002, 0x8142}, {0x30FB, 0x8145}, {0x309B, 0x814A},
+                {0x309C, 0x814B}, {0x30FC, 0x815B}, {0x300C, 0x8175}, {0x300D, 0x8176}};
+  for (const auto& mark : kMarks) {
+    if (mark.c == c) code = mark.code;
+  }
+  if (code == 0) return "";
+  return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+}
+
+std::string Utf8(char32_t c) {
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  if (c < 0x800) return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// Each kana alone, with the voiced mark and with the semi-voiced mark, in
+// the code page that `encode` writes.
+void ExpectEveryHalfWidthKana(std::string (*encode)(char32_t)) {
+  const auto withMark = [&](const HalfWidthKana& kana, char32_t combined, char32_t mark) {
+    const std::string encoded = combined != 0 ? encode(combined) : "";
+    return encoded.empty() ? encode(kana.full) + encode(mark) : encoded;
+  };
+  for (const HalfWidthKana& kana : kHalfWidthKana) {
+    const std::string half = encode(kana.half);
+    EXPECT_EQ(Hex(ToFullWidth(half)), Hex(encode(kana.full))) << Hex(half);
+    EXPECT_EQ(Hex(ToFullWidth(half + encode(0xFF9E))),
+              Hex(withMark(kana, kana.voiced, kVoicedMark)))
+        << Hex(half) << " with the voiced mark";
+    EXPECT_EQ(Hex(ToFullWidth(half + encode(0xFF9F))),
+              Hex(withMark(kana, kana.semiVoiced, kSemiVoicedMark)))
+        << Hex(half) << " with the semi-voiced mark";
+  }
+}
+
+TEST_F(CodePageTest, ConvertsEveryHalfWidthKana932) {
+  USE_LOCALE_OR_SKIP(kCodePage932);
+  ExpectEveryHalfWidthKana(Cp932);
+}
+
+TEST_F(CodePageTest, ConvertsEveryHalfWidthKanaUtf8) {
+  USE_LOCALE_OR_SKIP(kUtf8);
+  ExpectEveryHalfWidthKana(Utf8);
 }
 
 TEST_F(CodePageTest, ConvertsToFullWidthUtf8) {

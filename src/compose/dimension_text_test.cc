@@ -108,6 +108,21 @@ TEST(BuildDimensionText, RejectsANegativeNumberOfPlaces) {
   }
 }
 
+// The report names parameter 10 and quotes the text as the command line
+// gave it, not the text of a neighbouring position.
+TEST(BuildDimensionText, QuotesTheNegativeNumberOfPlacesAsGiven) {
+  RunParameters parameters = Parameters(-0.6);
+  parameters.positionalParameters = {"work.txt", "3", "1",  "0",     "0", "1", "2",
+                                     "1",        "3", "15", "-0.60", "N", "5", "4"};
+  try {
+    BuildDimensionText(parameters, Context(20));
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "parameter 10 (decimals): \"-0.60\" gives a negative number of decimal places");
+  }
+}
+
 TEST(BuildDimensionText, RefusesADiameterThatOverflowed) {
   // y2 - y1 beyond the range of a double: no "inf" may reach the value text.
   try {

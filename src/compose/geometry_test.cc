@@ -135,6 +135,30 @@ TEST(ComposeDimensionGeometry, DecidesFitRelocationAndArrowheads) {
   }
 }
 
+// The tail is outsideArrowTail x S long, on the side away from the texts,
+// in each of the four arrangements of outside arrowheads: S = 2, D = 4 < 12.
+TEST(ComposeDimensionGeometry, ScalesTheTailOfOutsideArrowheads) {
+  const struct {
+    const char* name;
+    double y4;
+    double outsideTextGap;
+    double expectedY4;
+    const char* arrowTailLine;
+  } cases[] = {
+      {"moved above: tail below y1", 3, 5, 14, "30 0 30 -8"},
+      {"moved below: tail above y2", 1, 5, -10, "30 4 30 12"},
+      {"halfway stays between: no tail", 2, 5, 2, ""},
+      {"no gap ends at y2, none: no tail", 3, 0, 4, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DimensionGeometry g =
+        ComposeDimensionGeometry(Points(0, 0, 4, c.y4, 2), Parameters(c.outsideTextGap), 12, 0);
+    EXPECT_EQ(g.y4, c.expectedY4);
+    EXPECT_EQ(g.arrowTailLine, c.arrowTailLine);
+  }
+}
+
 TEST(ComposeDimensionGeometry, DrawsExtensionLinesFromP1Outward) {
   // x1 = x3 takes the form of P1 right of the dimension line: far end first.
   const DimensionGeometry same =

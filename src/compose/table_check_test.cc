@@ -44,6 +44,8 @@ TEST_F(TableCheckTest, PassesWellFormedRowsNotesAndBlankLines) {
       "g6/30/-0.007/-0.020/fields after the fourth",
       "k6/1e3/+0.5/-0",
       "h7/30/0/-0.021",
+      // A size limit of exactly 0 is reached by D = 0.
+      "r6/0/+0.034/+0.023",
   });
   EXPECT_EQ(CheckToleranceTable(table), std::vector<std::string>{});
   // The heading is never a candidate and is not checked.

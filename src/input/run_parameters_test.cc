@@ -145,5 +145,38 @@ TEST(ParseRunParameters, NamesTheParameterOfAFailure) {
   }
 }
 
+// Each number on the command line that is not one is reported by its
+// position and name, with its own text quoted.
+TEST(ParseRunParameters, NamesTheParameterThatIsNotANumber) {
+  const struct {
+    std::size_t position;
+    const char* report;
+  } cases[] = {
+      {3, "parameter 3 (digitForm): \"x3\" is not a number"},
+      {4, "parameter 4 (symbolPosition): \"x4\" is not a number"},
+      {5, "parameter 5 (extensionGap): \"x5\" is not a number"},
+      {6, "parameter 6 (extensionOvershoot): \"x6\" is not a number"},
+      {7, "parameter 7 (textOffset): \"x7\" is not a number"},
+      {8, "parameter 8 (arrowLength): \"x8\" is not a number"},
+      {9, "parameter 9 (arrowAngle): \"x9\" is not a number"},
+      {10, "parameter 10 (decimals): \"x10\" is not a number"},
+      {12, "parameter 12 (outsideTextGap): \"x12\" is not a number"},
+      {13, "parameter 13 (outsideArrowTail): \"x13\" is not a number"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> parameters = SplitArgumentText(kBase);
+    parameters[c.position] = "x" + std::to_string(c.position);
+    std::string text;
+    for (const std::string& parameter : parameters) text += (text.empty() ? "" : " ") + parameter;
+    try {
+      ParseRunParameters(text);
+      ADD_FAILURE() << text << ": no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.kind(), ErrorKind::kTypeMismatch) << text;
+      EXPECT_EQ(std::string(error.what()), c.report);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace diadim

@@ -19,7 +19,9 @@ FAULTY_TABLE = (b"class/size/upper/lower\r\n"
                 b"t6/24/no value up to 24 mm\r\n"
                 b"t6/24/+0.054/+0.041\r\n"
                 b"6j/30/ /\x81\x7d0.0065\r\n"
-                b"6j/50/ /0.008\r\n")
+                b"6j/50/ /0.008\r\n"
+                # A limit of exactly 0 is reached by D = 0: no problem.
+                b"r6/0/+0.034/+0.023\r\n")
 FAULTY_REPORT = (b'row 3 "t6/24/+0.054/+0.041": no diameter reaches it: row 2 of the same key has'
                  b' the size limit "24"\n'
                  b'row 5 "6j/50/ /0.008": lower deviation "0.008" is not a number with a sign\n')
@@ -53,6 +55,11 @@ def main():
         with open(faulty, "wb") as f:
             f.write(FAULTY_TABLE)
         check("faulty table", [faulty], 1, FAULTY_REPORT)
+        # A Windows command line keeps the quotes around a name with blanks:
+        # one enclosing pair is dropped, and only one.
+        check("quoted name", ['"' + faulty + '"'], 1, FAULTY_REPORT)
+        check("name in two pairs of quotes", ['""' + faulty + '""'], 4, b"",
+              b"diadim: file error: ")
         check("missing file", [os.path.join(scratch, "none.tbl")], 4, b"",
               b"diadim: file error: ")
     check("no file name", [], 3, b"", b"diadim: invalid argument: ")
