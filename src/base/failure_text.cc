@@ -464,8 +464,8 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kSwitchTextTooShort:
       if (ja_) {
-        return {Parameter() + "の値「" + Found() + "」が短すぎます。先頭の 2 文字(通常は " +
-                    facts_.switchName + ")に続けて許容差の値を書きます。",
+        return {Parameter() + (empty ? "が空です。" : "の値「" + Found() + "」が短すぎます。") +
+                    "先頭の 2 文字(通常は " + facts_.switchName + ")に続けて許容差の値を書きます。",
                 "許容差の指定を確かめて、もう一度実行してください。" + TellAdministrator()};
       }
       return {Capitalized(Parameter()) + ", \"" + Found() +

@@ -419,6 +419,16 @@ TEST(DescribeFailure, SaysWhichParametersWerePassed) {
             "つも渡されていません)。");
 }
 
+TEST(DescribeFailure, SaysAnEmptySwitchTextIsEmpty) {
+  const Error error = With(Failure::kSwitchTextTooShort, [](ErrorFacts& f) {
+    Parameter(f, 19, "upperDeviationArg", "");
+    f.switchName = "/U";
+  });
+  EXPECT_EQ(DescribeFailure(error, BoxLanguage::kJapanese).what,
+            "パラメータ 19「上の許容差(/U)」が空です。先頭の 2 文字(通常は /U)に続けて許容差の値を"
+            "書きます。");
+}
+
 TEST(DescribeFailure, TakesTheSystemsOwnWordsForTheReason) {
   const Error error = With(Failure::kFileCannotOpen, [](ErrorFacts& f) {
     File(f, "a.tbl", FileRole::kToleranceTable, "No such file or directory");
