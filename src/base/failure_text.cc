@@ -345,9 +345,14 @@ class Describer {
   // so a bare count would seem to include the missing one.
   std::string PassedParameters() const {
     const std::size_t count = facts_.parameterCount.value_or(0);
-    if (count == 0) return "パラメータは 1 つも渡されていません";
-    if (count == 1) return "渡されたのはパラメータ 0 の 1 個だけです";
-    return "渡されたのはパラメータ 0〜" + Count(count - 1) + " の " + Count(count) + " 個です";
+    if (ja_) {
+      if (count == 0) return "パラメータは 1 つも渡されていません";
+      if (count == 1) return "渡されたのはパラメータ 0 の 1 個だけです";
+      return "渡されたのはパラメータ 0〜" + Count(count - 1) + " の " + Count(count) + " 個です";
+    }
+    if (count == 0) return "no parameter was passed";
+    if (count == 1) return "only parameter 0 was passed";
+    return "only parameters 0 to " + Count(count - 1) + " were passed";
   }
 
   // 文字種 7 / text kind 7, or, in the scales, レイヤグループ 3 / layer group 3.
@@ -448,8 +453,7 @@ FailureSentences Describer::Describe() const {
             "このコマンドの設定に、" + Parameter() + "がありません(" + PassedParameters() + ")。",
             SettingsToAdministrator()};
       }
-      return {"The settings of this command lack " + Parameter() + ": only " +
-                  Count(facts_.parameterCount.value_or(0)) + " parameters were passed.",
+      return {"The settings of this command lack " + Parameter() + ": " + PassedParameters() + ".",
               SettingsToAdministrator()};
 
     case Failure::kParameterNotNumber:
@@ -508,7 +512,7 @@ FailureSentences Describer::Describe() const {
                     Grouped(facts_.limit.value_or(0)) + " 項目までです。",
                 "公差表の行を減らすか、いくつかの公差表に分けるよう、CAD 管理者に頼んでください。"};
       }
-      return {"The tolerance table holds more than " + Count(facts_.limit.value_or(0)) +
+      return {"The tolerance table holds more than " + Grouped(facts_.limit.value_or(0)) +
                   " items, its heading included; a run reads no more.",
               "Ask your CAD administrator to shorten the tolerance table or split it into "
               "several."};

@@ -97,8 +97,8 @@ std::vector<Case> Cases() {
        "このコマンドの設定に、パラメータ 16「許容差の文字種」がありません(渡されたのはパラメータ "
        "0〜15 の 16 個です)。",
        kSettingsJa,
-       "The settings of this command lack parameter 16 (toleranceTextKind): only 16 parameters "
-       "were passed.",
+       "The settings of this command lack parameter 16 (toleranceTextKind): only parameters 0 to "
+       "15 were passed.",
        kSettingsEn},
       {"parameter not a number",
        With(Failure::kParameterNotNumber,
@@ -142,7 +142,7 @@ std::vector<Case> Cases() {
        "公差表の項目数が 1,001 を超えています。diadim が読めるのは、見出しの行を含めて 1,001 "
        "項目までです。",
        "公差表の行を減らすか、いくつかの公差表に分けるよう、CAD 管理者に頼んでください。",
-       "The tolerance table holds more than 1001 items, its heading included; a run reads no "
+       "The tolerance table holds more than 1,001 items, its heading included; a run reads no "
        "more.",
        "Ask your CAD administrator to shorten the tolerance table or split it into several."},
       {"row without size limit",
@@ -417,6 +417,23 @@ TEST(DescribeFailure, SaysWhichParametersWerePassed) {
   EXPECT_EQ(what(0, 0),
             "このコマンドの設定に、パラメータ 0「作業ファイル名」がありません(パラメータは 1 "
             "つも渡されていません)。");
+}
+
+TEST(DescribeFailure, SaysInEnglishWhichParametersWerePassed) {
+  const auto what = [](std::size_t position, std::size_t count) {
+    return DescribeFailure(With(Failure::kParameterMissing,
+                                [&](ErrorFacts& f) {
+                                  Parameter(f, position, "lineColor", nullptr);
+                                  f.parameterCount = count;
+                                }),
+                           BoxLanguage::kEnglish)
+        .what;
+  };
+  EXPECT_EQ(what(1, 1),
+            "The settings of this command lack parameter 1 (lineColor): only parameter 0 was "
+            "passed.");
+  EXPECT_EQ(what(1, 0),
+            "The settings of this command lack parameter 1 (lineColor): no parameter was passed.");
 }
 
 TEST(DescribeFailure, SaysAnEmptySwitchTextIsEmpty) {
