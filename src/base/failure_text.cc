@@ -193,6 +193,14 @@ std::string Number(double value) { return std::isfinite(value) ? FormatNumber(va
 
 std::string Count(std::size_t value) { return std::to_string(value); }
 
+// 1,001: a count grouped by thousands, as the Japanese manual writes the
+// table's limit.
+std::string Grouped(std::size_t value) {
+  std::string digits = std::to_string(value);
+  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
+  return digits;
+}
+
 std::string Capitalized(std::string text) {
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
     text[0] = static_cast<char>(text[0] - 'a' + 'A');
@@ -208,7 +216,7 @@ std::string JapaneseReason(std::string_view reason) {
   } kReasons[] = {
       {"No such file or directory", "指定されたファイルが見つかりません。"},
       {"Permission denied", "アクセスが拒否されました。"},
-      {"in use by another program", "ほかのプログラムが使用中です。"},
+      {"in use by another program", "ほかのプログラムがファイルを使用中です。"},
       {"No space left on device", "ディスクの空き領域が足りません。"},
       {"File name too long", "ファイル名が長すぎます。"},
       {"Invalid argument", "ファイル名が正しくありません。"},
@@ -220,8 +228,8 @@ std::string JapaneseReason(std::string_view reason) {
       {"Input/output error", "ディスクの読み書きでエラーが起きました。"},
       {"Too many open files", "開いているファイルが多すぎます。"},
       {"Too many levels of symbolic links", "シンボリックリンクの参照が多すぎます。"},
-      {"being deleted by another program", "ほかのプログラムが削除しようとしています。"},
-      {"blocked by the virus scanner", "ウイルス対策ソフトによって止められました。"},
+      {"being deleted by another program", "ほかのプログラムがファイルを削除しようとしています。"},
+      {"blocked by the virus scanner", "ウイルス対策ソフトによってブロックされました。"},
       {"not a valid file name", "ファイル名が正しくありません。"},
       {"not supported by the drive", "このドライブではできない操作です。"},
       {"the disk is write-protected", "ディスクが書き込み禁止になっています。"},
@@ -231,7 +239,7 @@ std::string JapaneseReason(std::string_view reason) {
       {"the name is taken", "同じ名前のファイルがすでにあります。"},
       {"the network drive cannot be reached", "ネットワークドライブに接続できません。"},
       {"the network drive did not accept the sign-in",
-       "ネットワークドライブへのサインインが受け付けられませんでした。"},
+       "ネットワークドライブにサインインできませんでした。"},
       {"a device, not a file on a disk", "ディスク上のファイルではなく、デバイスです。"},
       {"a pipe, not a file on a disk", "ディスク上のファイルではなく、パイプです。"},
       {"a folder, not a file", "ファイルではなくフォルダです。"},
@@ -333,6 +341,20 @@ class Describer {
 
   bool IsScale() const { return facts_.recordTag == "hs"; }
 
+  // 渡されたのはパラメータ 0〜15 の 16 個です: the positions count from 0,
+  // so a bare count would seem to include the missing one.
+  std::string PassedParameters() const {
+    const std::size_t count = facts_.parameterCount.value_or(0);
+    if (ja_) {
+      if (count == 0) return "パラメータは 1 つも渡されていません";
+      if (count == 1) return "渡されたのはパラメータ 0 の 1 個だけです";
+      return "渡されたのはパラメータ 0〜" + Count(count - 1) + " の " + Count(count) + " 個です";
+    }
+    if (count == 0) return "no parameter was passed";
+    if (count == 1) return "only parameter 0 was passed";
+    return "only parameters 0 to " + Count(count - 1) + " were passed";
+  }
+
   // 文字種 7 / text kind 7, or, in the scales, レイヤグループ 3 / layer group 3.
   std::string ValuePlace() const {
     const double position = facts_.valuePosition.value_or(0);
@@ -388,13 +410,14 @@ class Describer {
                : "Pick the points again and run the command again. " + TellAdministrator();
   }
   std::string HostWorkFile() const {
-    return ja_ ? "CAD が書いた作業ファイルが、diadim の読める形になっていません。CAD "
+    return ja_ ? "CAD が書き出した作業ファイルが、diadim の読める形になっていません。CAD "
                  "管理者に連絡してください。"
                : "The work file that the CAD program wrote is not in the form diadim reads. Tell "
                  "your CAD administrator.";
   }
   std::string TableToAdministrator() const {
-    return ja_ ? "別の公差クラスを選んでください。公差表は CAD 管理者に直してもらってください。"
+    return ja_ ? "別の公差クラスを選んでください。公差表の誤りは CAD "
+                 "管理者に直してもらってください。"
                : "Choose another tolerance class, and ask your CAD administrator to correct the "
                  "tolerance table.";
   }
@@ -426,12 +449,11 @@ FailureSentences Describer::Describe() const {
   switch (error_.failure()) {
     case Failure::kParameterMissing:
       if (ja_) {
-        return {"このコマンドの設定に" + Parameter() + "がありません(渡されたパラメータは " +
-                    Count(facts_.parameterCount.value_or(0)) + " 個です)。",
-                SettingsToAdministrator()};
+        return {
+            "このコマンドの設定に、" + Parameter() + "がありません(" + PassedParameters() + ")。",
+            SettingsToAdministrator()};
       }
-      return {"The settings of this command lack " + Parameter() + ": only " +
-                  Count(facts_.parameterCount.value_or(0)) + " parameters were passed.",
+      return {"The settings of this command lack " + Parameter() + ": " + PassedParameters() + ".",
               SettingsToAdministrator()};
 
     case Failure::kParameterNotNumber:
@@ -446,8 +468,8 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kSwitchTextTooShort:
       if (ja_) {
-        return {Parameter() + "の値「" + Found() + "」は短すぎます。" + facts_.switchName +
-                    " などの 2 文字の後に許容差の値が必要です。",
+        return {Parameter() + (empty ? "が空です。" : "の値「" + Found() + "」が短すぎます。") +
+                    "先頭の 2 文字(通常は " + facts_.switchName + ")に続けて許容差の値を書きます。",
                 "許容差の指定を確かめて、もう一度実行してください。" + TellAdministrator()};
       }
       return {Capitalized(Parameter()) + ", \"" + Found() +
@@ -466,7 +488,7 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kCheckTableNameMissing:
       if (ja_) {
-        return {"--check-table の後に、調べる公差表ファイルの名前がありません。",
+        return {"--check-table の後に、検査する公差表ファイルの名前がありません。",
                 "「diadim --check-table ファイル名」の形で実行してください。"};
       }
       return {"--check-table needs the name of the tolerance table file to check.",
@@ -474,8 +496,8 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kWorkFileTooManyItems:
       if (ja_) {
-        return {"作業ファイルの項目が " + Count(facts_.limit.value_or(0)) +
-                    " を超えています。diadim が読むのは " + Count(facts_.limit.value_or(0)) +
+        return {"作業ファイルの項目数が " + Count(facts_.limit.value_or(0)) +
+                    " を超えています。diadim が読めるのは " + Count(facts_.limit.value_or(0)) +
                     " 項目までです。",
                 HostWorkFile()};
       }
@@ -485,23 +507,28 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kTableTooManyItems:
       if (ja_) {
-        return {"公差表の項目が " + Count(facts_.limit.value_or(0)) +
-                    " を超えています。1 回の実行で読むのは、見出しの行を含めて " +
-                    Count(facts_.limit.value_or(0)) + " 項目までです。",
+        return {"公差表の項目数が " + Grouped(facts_.limit.value_or(0)) +
+                    " を超えています。diadim が読めるのは、見出しの行を含めて " +
+                    Grouped(facts_.limit.value_or(0)) + " 項目までです。",
                 "公差表の行を減らすか、いくつかの公差表に分けるよう、CAD 管理者に頼んでください。"};
       }
-      return {"The tolerance table holds more than " + Count(facts_.limit.value_or(0)) +
+      return {"The tolerance table holds more than " + Grouped(facts_.limit.value_or(0)) +
                   " items, its heading included; a run reads no more.",
               "Ask your CAD administrator to shorten the tolerance table or split it into "
               "several."};
 
     case Failure::kTableRowNoSizeLimit:
-      if (ja_) return {Row() + "に、区分の上限がありません。", TableToAdministrator()};
+      if (ja_) {
+        return {
+            Row() + "(" + Text(facts_.classKey) + " の行)に、図示サイズの区分の上限がありません。",
+            TableToAdministrator()};
+      }
       return {Capitalized(Row()) + " has no upper end of the size range.", TableToAdministrator()};
 
     case Failure::kTableSizeLimitNotNumber:
       if (ja_) {
-        return {Row() + "の区分の上限「" + Found() + "」は数値ではありません。",
+        return {Row() + "(" + Text(facts_.classKey) + " の行)で、図示サイズの区分の上限「" +
+                    Found() + "」が数値ではありません。",
                 TableToAdministrator()};
       }
       return {"In " + Row() + ", the upper end of the size range, \"" + Found() +
@@ -510,8 +537,8 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kTableRowNoLowerDeviation:
       if (ja_) {
-        return {Row() + "は図示サイズ " + Diameter() + " の " + Text(facts_.classKey) +
-                    " の行ですが、下の許容差がありません。",
+        return {Row() + "(図示サイズ " + Diameter() + " に当てはまる " + Text(facts_.classKey) +
+                    " の行)に、下の許容差がありません。",
                 TableToAdministrator()};
       }
       return {Capitalized(Row()) + " is the row of " + Text(facts_.classKey) + " for the size " +
@@ -520,9 +547,8 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kTableRowNote:
       if (ja_) {
-        return {Row() + "(注記行)によると、図示サイズ " + Diameter() + " の " +
-                    Text(facts_.classKey) + " には " + kIso286 + "(" + kJisB0401 +
-                    ")の許容差がありません。",
+        return {Row() + "は注記行です。図示サイズ " + Diameter() + " の " + Text(facts_.classKey) +
+                    " の許容差は " + kIso286 + "(" + kJisB0401 + ")に規定されていません。",
                 "別の公差クラスを選んでください。"};
       }
       return {"According to " + Row() + ", " + kIso286 + " gives no deviations of " +
@@ -541,8 +567,8 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kItemValueNotNumber:
       if (ja_) {
-        return {Item() + "の" + ValuePlace() + (IsScale() ? " の尺度" : " の値") + "「" + Found() +
-                    "」は数値ではありません。",
+        return {Item() + "で、" + ValuePlace() + (IsScale() ? " の尺度" : " の値") + "「" +
+                    Found() + "」が数値ではありません。",
                 IsScale() ? Scales() : TextKinds()};
       }
       return {"In " + Item() + " the " + (IsScale() ? "scale" : "value") + " for " + ValuePlace() +
@@ -560,18 +586,18 @@ FailureSentences Describer::Describe() const {
       return {Capitalized(Item()) + " lacks the three spaces before its coordinates.", PickAgain()};
 
     case Failure::kPointRecordMissing:
-      if (ja_) return {"作業ファイルに" + Point() + "のレコードがありません。", PickAgain()};
+      if (ja_) return {"作業ファイルに、" + Point() + "のレコードがありません。", PickAgain()};
       return {"The work file has no record of " + Point() + ".", PickAgain()};
 
     case Failure::kPointNoY:
-      if (ja_) return {Item() + "に y 座標がありません。", PickAgain()};
+      if (ja_) return {Item() + "に、y 座標がありません。", PickAgain()};
       return {Capitalized(Item()) + " has no y coordinate.", PickAgain()};
 
     case Failure::kPointXNotNumber:
     case Failure::kPointYNotNumber: {
       const std::string axis = error_.failure() == Failure::kPointXNotNumber ? "x" : "y";
       if (ja_) {
-        return {Item() + "の " + axis + " 座標「" + Found() + "」は数値ではありません。",
+        return {Item() + "で、" + axis + " 座標「" + Found() + "」が数値ではありません。",
                 PickAgain()};
       }
       return {
@@ -591,8 +617,8 @@ FailureSentences Describer::Describe() const {
       if (ja_) {
         return {"作業ファイルに書き戻すレコード " + Count(facts_.record.value_or(0)) + "「" +
                     Text(facts_.recordText) +
-                    "」に改行が入ってしまいます。このコマンドの設定か公差表の文字に改行が含まれてい"
-                    "ます。",
+                    "」に改行が入るため、書き戻せません。このコマンドの設定か公差表の文字に改行が含"
+                    "まれています。",
                 "このコマンドの設定と公差表を CAD 管理者に確かめてもらってください。"};
       }
       return {"Output record " + Count(facts_.record.value_or(0)) + ", \"" +
@@ -607,7 +633,7 @@ FailureSentences Describer::Describe() const {
       if (facts_.fileRole == FileRole::kToleranceTable) {
         if (ja_) {
           return {FileName() + "を開けません。" + Reason(),
-                  "公差表ファイルの置き場所と、パラメータ 15「公差表ファイル名」を CAD "
+                  "公差表ファイルの置き場所とパラメータ 15「公差表ファイル名」を、CAD "
                   "管理者に確かめてもらってください。"};
         }
         return {"Cannot open " + FileName() + ": " + Reason(),
@@ -632,8 +658,8 @@ FailureSentences Describer::Describe() const {
     case Failure::kFileCannotWrite:
       if (ja_) {
         return {FileName() + "に書き込めません。" + Reason(),
-                "作業ファイルが読み取り専用になっていないか、ほかのプログラムで開いていないかを確か"
-                "めて、もう一度実行してください。" +
+                "作業ファイルが読み取り専用になっていないか、ほかのプログラムで開かれていないかを"
+                "確かめて、もう一度実行してください。" +
                     TellAdministrator()};
       }
       return {"Cannot write " + FileName() + ": " + Reason(),
@@ -643,7 +669,7 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kFileCannotCreateBeside:
       if (ja_) {
-        return {FileName() + "のフォルダに、書き出し用のファイルを作れません。" + Reason(),
+        return {FileName() + "と同じフォルダに、書き出し用の一時ファイルを作れません。" + Reason(),
                 "そのフォルダに書き込めるか、ディスクに空きがあるかを確かめて、もう一度実行してくだ"
                 "さい。" +
                     TellAdministrator()};
@@ -655,7 +681,7 @@ FailureSentences Describer::Describe() const {
 
     case Failure::kNoCurrentDirectory:
       if (ja_) {
-        return {"作業フォルダがわかりません。" + Reason(), "CAD 管理者に連絡してください。"};
+        return {"作業フォルダを特定できません。" + Reason(), "CAD 管理者に連絡してください。"};
       }
       return {"The working folder cannot be found: " + Reason(), "Tell your CAD administrator."};
 

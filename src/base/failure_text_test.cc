@@ -61,12 +61,13 @@ constexpr const char* kPickEn =
     "Pick the points again and run the command again. If that does not help, tell your CAD "
     "administrator.";
 constexpr const char* kTableJa =
-    "別の公差クラスを選んでください。公差表は CAD 管理者に直してもらってください。";
+    "別の公差クラスを選んでください。公差表の誤りは CAD 管理者に直してもらってください。";
 constexpr const char* kTableEn =
     "Choose another tolerance class, and ask your CAD administrator to correct the tolerance "
     "table.";
 constexpr const char* kHostJa =
-    "CAD が書いた作業ファイルが、diadim の読める形になっていません。CAD 管理者に連絡してください。";
+    "CAD が書き出した作業ファイルが、diadim の読める形になっていません。CAD "
+    "管理者に連絡してください。";
 constexpr const char* kHostEn =
     "The work file that the CAD program wrote is not in the form diadim reads. Tell your CAD "
     "administrator.";
@@ -93,11 +94,11 @@ std::vector<Case> Cases() {
               Parameter(f, 16, "toleranceTextKind", nullptr);
               f.parameterCount = 16;
             }),
-       "このコマンドの設定にパラメータ 16「許容差の文字種」がありません(渡されたパラメータは 16 "
-       "個です)。",
+       "このコマンドの設定に、パラメータ 16「許容差の文字種」がありません(渡されたのはパラメータ "
+       "0〜15 の 16 個です)。",
        kSettingsJa,
-       "The settings of this command lack parameter 16 (toleranceTextKind): only 16 parameters "
-       "were passed.",
+       "The settings of this command lack parameter 16 (toleranceTextKind): only parameters 0 to "
+       "15 were passed.",
        kSettingsEn},
       {"parameter not a number",
        With(Failure::kParameterNotNumber,
@@ -114,8 +115,8 @@ std::vector<Case> Cases() {
               Parameter(f, 18, "lowerDeviationArg", "D");
               f.switchName = "/D";
             }),
-       "パラメータ 18「下の許容差(/D)」の値「D」は短すぎます。/D などの 2 文字の後に許容差の値が"
-       "必要です。",
+       "パラメータ 18「下の許容差(/D)」の値「D」が短すぎます。先頭の 2 文字(通常は /D)に続けて"
+       "許容差の値を書きます。",
        "許容差の指定を確かめて、もう一度実行してください。直らないときは CAD "
        "管理者に連絡してください。",
        "Parameter 18 (lowerDeviationArg), \"D\", is too short: the deviation must follow two "
@@ -128,25 +129,25 @@ std::vector<Case> Cases() {
        kSettingsJa, "Parameter 10 (decimals), \"-1\", is negative; it must be 0 or more.",
        kSettingsEn},
       {"check-table without a name", With(Failure::kCheckTableNameMissing, [](ErrorFacts&) {}),
-       "--check-table の後に、調べる公差表ファイルの名前がありません。",
+       "--check-table の後に、検査する公差表ファイルの名前がありません。",
        "「diadim --check-table ファイル名」の形で実行してください。",
        "--check-table needs the name of the tolerance table file to check.",
        "Run it as \"diadim --check-table FILE\"."},
       {"work file too many items",
        With(Failure::kWorkFileTooManyItems, [](ErrorFacts& f) { f.limit = 50; }),
-       "作業ファイルの項目が 50 を超えています。diadim が読むのは 50 項目までです。", kHostJa,
+       "作業ファイルの項目数が 50 を超えています。diadim が読めるのは 50 項目までです。", kHostJa,
        "The work file holds more than 50 items; diadim reads no more.", kHostEn},
       {"table too many items",
        With(Failure::kTableTooManyItems, [](ErrorFacts& f) { f.limit = 1001; }),
-       "公差表の項目が 1001 を超えています。1 回の実行で読むのは、見出しの行を含めて 1001 "
+       "公差表の項目数が 1,001 を超えています。diadim が読めるのは、見出しの行を含めて 1,001 "
        "項目までです。",
        "公差表の行を減らすか、いくつかの公差表に分けるよう、CAD 管理者に頼んでください。",
-       "The tolerance table holds more than 1001 items, its heading included; a run reads no "
+       "The tolerance table holds more than 1,001 items, its heading included; a run reads no "
        "more.",
        "Ask your CAD administrator to shorten the tolerance table or split it into several."},
       {"row without size limit",
        With(Failure::kTableRowNoSizeLimit, [](ErrorFacts& f) { Row(f, 2, "H7", "H7", 20); }),
-       "公差表の 2 行目に、区分の上限がありません。", kTableJa,
+       "公差表の 2 行目(H7 の行)に、図示サイズの区分の上限がありません。", kTableJa,
        "Row 2 of the tolerance table has no upper end of the size range.", kTableEn},
       {"size limit not a number",
        With(Failure::kTableSizeLimitNotNumber,
@@ -154,14 +155,15 @@ std::vector<Case> Cases() {
               Row(f, 3, "H7/abc/+0.021/0", "H7", 20);
               f.found = "abc";
             }),
-       "公差表の 3 行目の区分の上限「abc」は数値ではありません。", kTableJa,
+       "公差表の 3 行目(H7 の行)で、図示サイズの区分の上限「abc」が数値ではありません。", kTableJa,
        "In row 3 of the tolerance table, the upper end of the size range, \"abc\", is not a "
        "number.",
        kTableEn},
       {"row without lower deviation",
        With(Failure::kTableRowNoLowerDeviation,
             [](ErrorFacts& f) { Row(f, 4, "H7/30/+0.021", "H7", 20); }),
-       "公差表の 4 行目は図示サイズ 20 mm の H7 の行ですが、下の許容差がありません。", kTableJa,
+       "公差表の 4 行目(図示サイズ 20 mm に当てはまる H7 の行)に、下の許容差がありません。",
+       kTableJa,
        "Row 4 of the tolerance table is the row of H7 for the size 20 mm, but it has no lower "
        "deviation.",
        kTableEn},
@@ -171,9 +173,8 @@ std::vector<Case> Cases() {
               Row(f, 513, "t6/24/no ISO 286 value up to 24 mm", "t6", 20);
               f.found = "no ISO 286 value up to 24 mm";
             }),
-       "公差表の 513 行目(注記行)によると、図示サイズ 20 mm の t6 には "
-       "ISO\u00a0286(JIS\u00a0B\u00a00401)"
-       "の許容差がありません。",
+       "公差表の 513 行目は注記行です。図示サイズ 20 mm の t6 の許容差は "
+       "ISO\u00a0286(JIS\u00a0B\u00a00401)に規定されていません。",
        "別の公差クラスを選んでください。",
        "According to row 513 of the tolerance table, ISO\u00a0286 gives no deviations of t6 for "
        "the "
@@ -203,7 +204,8 @@ std::vector<Case> Cases() {
               f.valuePosition = 2;
               f.found = "x";
             }),
-       "作業ファイルの項目 5「hs 1 x」(尺度)のレイヤグループ 1 の尺度「x」は数値ではありません。",
+       "作業ファイルの項目 5「hs 1 x」(尺度)で、レイヤグループ 1 の尺度「x」が数値ではありません"
+       "。",
        kScalesJa,
        "In work file item 5, \"hs 1 x\" (scales), the scale for layer group 1, \"x\", is not a "
        "number.",
@@ -215,7 +217,7 @@ std::vector<Case> Cases() {
               f.valuePosition = 1;
               f.found = "a";
             }),
-       "作業ファイルの項目 1「hch a」(文字高さ)の文字種 1 の値「a」は数値ではありません。",
+       "作業ファイルの項目 1「hch a」(文字高さ)で、文字種 1 の値「a」が数値ではありません。",
        kKindsJa,
        "In work file item 1, \"hch a\" (character heights), the value for text kind 1, \"a\", is "
        "not a number.",
@@ -233,11 +235,11 @@ std::vector<Case> Cases() {
        kPickEn},
       {"point record missing",
        With(Failure::kPointRecordMissing, [](ErrorFacts& f) { f.recordTag = "hp3"; }),
-       "作業ファイルに指示点 P3(寸法線を引く位置、hp3)のレコードがありません。", kPickJa,
+       "作業ファイルに、指示点 P3(寸法線を引く位置、hp3)のレコードがありません。", kPickJa,
        "The work file has no record of point P3 (hp3, where the dimension line goes).", kPickEn},
       {"point without y",
        With(Failure::kPointNoY, [](ErrorFacts& f) { Item(f, 4, "hp1   5", "hp1"); }),
-       "作業ファイルの項目 4「hp1   5」(指示点 P1)に y 座標がありません。", kPickJa,
+       "作業ファイルの項目 4「hp1   5」(指示点 P1)に、y 座標がありません。", kPickJa,
        "Work file item 4, \"hp1   5\" (point P1), has no y coordinate.", kPickEn},
       {"point x not a number",
        With(Failure::kPointXNotNumber,
@@ -245,7 +247,7 @@ std::vector<Case> Cases() {
               Item(f, 4, "hp2   a 5", "hp2");
               f.found = "a";
             }),
-       "作業ファイルの項目 4「hp2   a 5」(指示点 P2)の x 座標「a」は数値ではありません。", kPickJa,
+       "作業ファイルの項目 4「hp2   a 5」(指示点 P2)で、x 座標「a」が数値ではありません。", kPickJa,
        "In work file item 4, \"hp2   a 5\" (point P2), the x coordinate, \"a\", is not a number.",
        kPickEn},
       {"point y with a control character",
@@ -254,7 +256,7 @@ std::vector<Case> Cases() {
               Item(f, 6, std::string("hp4   1 \x01", 9).c_str(), "hp4");
               f.found = "\x01";
             }),
-       "作業ファイルの項目 6「hp4   1 \\x01」(指示点 P4)の y 座標「\\x01」は数値ではありません。",
+       "作業ファイルの項目 6「hp4   1 \\x01」(指示点 P4)で、y 座標「\\x01」が数値ではありません。",
        kPickJa,
        "In work file item 6, \"hp4   1 \\x01\" (point P4), the y coordinate, \"\\x01\", is not a "
        "number.",
@@ -272,8 +274,8 @@ std::vector<Case> Cases() {
               f.record = 14;
               f.recordText = "ch 1 2 0 1 \"+0.1\r\n";
             }),
-       "作業ファイルに書き戻すレコード 14「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が入ってしまいます。"
-       "このコマンドの設定か公差表の文字に改行が含まれています。",
+       "作業ファイルに書き戻すレコード 14「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が入るため、書き戻せ"
+       "ません。このコマンドの設定か公差表の文字に改行が含まれています。",
        "このコマンドの設定と公差表を CAD 管理者に確かめてもらってください。",
        "Output record 14, \"ch 1 2 0 1 \"+0.1\\x0D\\x0A\", would hold a line break: a text of the "
        "command's settings or of the tolerance table holds one.",
@@ -285,7 +287,7 @@ std::vector<Case> Cases() {
               File(f, "C:\\d\\missing.tbl", FileRole::kToleranceTable, "No such file or directory");
             }),
        "公差表ファイル「missing.tbl」を開けません。指定されたファイルが見つかりません。",
-       "公差表ファイルの置き場所と、パラメータ 15「公差表ファイル名」を CAD "
+       "公差表ファイルの置き場所とパラメータ 15「公差表ファイル名」を、CAD "
        "管理者に確かめてもらってください。",
        "Cannot open the tolerance table file \"missing.tbl\": No such file or directory.",
        "Ask your CAD administrator to check the table file's folder and parameter 15 "
@@ -310,9 +312,8 @@ std::vector<Case> Cases() {
        With(Failure::kFileCannotWrite,
             [](ErrorFacts& f) { File(f, "w.txt", FileRole::kWorkFile, "Permission denied"); }),
        "作業ファイル「w.txt」に書き込めません。アクセスが拒否されました。",
-       "作業ファイルが読み取り専用になっていないか、ほかのプログラムで開いていないかを確かめて、も"
-       "う"
-       "一度実行してください。直らないときは CAD 管理者に連絡してください。",
+       "作業ファイルが読み取り専用になっていないか、ほかのプログラムで開かれていないかを確かめて、"
+       "もう一度実行してください。直らないときは CAD 管理者に連絡してください。",
        "Cannot write the work file \"w.txt\": Permission denied.",
        "Check that the work file is not read-only or open in another program, then run the "
        "command again. If that does not help, tell your CAD administrator."},
@@ -320,7 +321,7 @@ std::vector<Case> Cases() {
        With(
            Failure::kFileCannotCreateBeside,
            [](ErrorFacts& f) { File(f, "w.txt", FileRole::kWorkFile, "No space left on device"); }),
-       "作業ファイル「w.txt」のフォルダに、書き出し用のファイルを作れません。"
+       "作業ファイル「w.txt」と同じフォルダに、書き出し用の一時ファイルを作れません。"
        "ディスクの空き領域が足りません。",
        "そのフォルダに書き込めるか、ディスクに空きがあるかを確かめて、もう一度実行してください。"
        "直らないときは CAD 管理者に連絡してください。",
@@ -331,7 +332,7 @@ std::vector<Case> Cases() {
       {"no current directory",
        With(Failure::kNoCurrentDirectory,
             [](ErrorFacts& f) { f.systemReason = "No such file or directory"; }),
-       "作業フォルダがわかりません。指定されたファイルが見つかりません。",
+       "作業フォルダを特定できません。指定されたファイルが見つかりません。",
        "CAD 管理者に連絡してください。",
        "The working folder cannot be found: No such file or directory.",
        "Tell your CAD administrator."},
@@ -366,7 +367,7 @@ std::vector<Case> Cases() {
               File(f, "/d/tables", FileRole::kToleranceTable, "a directory, not a file");
             }),
        "公差表ファイル「tables」を開けません。ファイルではなくフォルダです。",
-       "公差表ファイルの置き場所と、パラメータ 15「公差表ファイル名」を CAD "
+       "公差表ファイルの置き場所とパラメータ 15「公差表ファイル名」を、CAD "
        "管理者に確かめてもらってください。",
        "Cannot open the tolerance table file \"tables\": a directory, not a file.",
        "Ask your CAD administrator to check the table file's folder and parameter 15 "
@@ -397,6 +398,52 @@ TEST(DescribeFailure, EveryFailureHasSentencesOfItsOwn) {
        f <= static_cast<int>(Failure::kFileNotPlain); ++f) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<Failure>(f)), seen.end()) << f;
   }
+}
+
+TEST(DescribeFailure, SaysWhichParametersWerePassed) {
+  // The positions count from 0: one parameter passed is position 0 alone.
+  const auto what = [](std::size_t position, std::size_t count) {
+    return DescribeFailure(With(Failure::kParameterMissing,
+                                [&](ErrorFacts& f) {
+                                  Parameter(f, position, "", nullptr);
+                                  f.parameterCount = count;
+                                }),
+                           BoxLanguage::kJapanese)
+        .what;
+  };
+  EXPECT_EQ(what(1, 1),
+            "このコマンドの設定に、パラメータ 1「線色」がありません(渡されたのはパラメータ 0 の 1 "
+            "個だけです)。");
+  EXPECT_EQ(what(0, 0),
+            "このコマンドの設定に、パラメータ 0「作業ファイル名」がありません(パラメータは 1 "
+            "つも渡されていません)。");
+}
+
+TEST(DescribeFailure, SaysInEnglishWhichParametersWerePassed) {
+  const auto what = [](std::size_t position, std::size_t count) {
+    return DescribeFailure(With(Failure::kParameterMissing,
+                                [&](ErrorFacts& f) {
+                                  Parameter(f, position, "lineColor", nullptr);
+                                  f.parameterCount = count;
+                                }),
+                           BoxLanguage::kEnglish)
+        .what;
+  };
+  EXPECT_EQ(what(1, 1),
+            "The settings of this command lack parameter 1 (lineColor): only parameter 0 was "
+            "passed.");
+  EXPECT_EQ(what(1, 0),
+            "The settings of this command lack parameter 1 (lineColor): no parameter was passed.");
+}
+
+TEST(DescribeFailure, SaysAnEmptySwitchTextIsEmpty) {
+  const Error error = With(Failure::kSwitchTextTooShort, [](ErrorFacts& f) {
+    Parameter(f, 19, "upperDeviationArg", "");
+    f.switchName = "/U";
+  });
+  EXPECT_EQ(DescribeFailure(error, BoxLanguage::kJapanese).what,
+            "パラメータ 19「上の許容差(/U)」が空です。先頭の 2 文字(通常は /U)に続けて許容差の値を"
+            "書きます。");
 }
 
 TEST(DescribeFailure, TakesTheSystemsOwnWordsForTheReason) {
@@ -451,8 +498,8 @@ TEST(FailureBoxText, PutsTheOutcomeFirstAndTheReportLineLast) {
             "\n"
             "公差表ファイル「missing.tbl」を開けません。\n"
             "指定されたファイルが見つかりません。\n"
-            "公差表ファイルの置き場所と、パラメータ\n"
-            "15「公差表ファイル名」を CAD 管理者に確か\n"
+            "公差表ファイルの置き場所とパラメータ\n"
+            "15「公差表ファイル名」を、CAD 管理者に確か\n"
             "めてもらってください。\n"
             "\n"
             "詳細:\n"

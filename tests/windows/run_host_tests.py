@@ -447,7 +447,7 @@ def failure_box(case, ui, screenshot, exit, sentences, stderr="none"):
 JA_OUTCOME = "エラーのため、寸法を記入できませんでした。図面は変更されていません。"
 EN_OUTCOME = "The dimension could not be drawn because of an error. The drawing is unchanged."
 JA_PICK_AGAIN = "点を指示し直して、もう一度実行してください。直らないときは CAD 管理者に連絡してください。"
-JA_TABLE_TO_ADMINISTRATOR = "別の公差クラスを選んでください。公差表は CAD 管理者に直してもらってください。"
+JA_TABLE_TO_ADMINISTRATOR = "別の公差クラスを選んでください。公差表の誤りは CAD 管理者に直してもらってください。"
 
 
 def fixed(text):
@@ -652,7 +652,7 @@ TESTS = [
         # Windows, "ファイルが見つかりません。" under Wine.
         fixed("公差表ファイル「missing.tbl」を開けません。"),
         fixed("ファイルが見つかりません。"),
-        fixed("公差表ファイルの置き場所と、パラメータ 15「公差表ファイル名」を CAD 管理者に確かめてもらってください。"),
+        fixed("公差表ファイルの置き場所とパラメータ 15「公差表ファイル名」を、CAD 管理者に確かめてもらってください。"),
         lambda folder: "詳細:~" + missing_table_report(folder)])),
     ("failure-box-en-table-file-missing", failure_box(FAILURE_CASE, "en", "en-table-file-missing", "4", [
         fixed(EN_OUTCOME),
@@ -663,15 +663,15 @@ TESTS = [
     ("failure-box-ja-row-without-lower-deviation", failure_box(
         "error-table-row-missing-lower-deviation", "ja", "ja-row-without-lower-deviation", "1", [
             fixed(JA_OUTCOME),
-            fixed("公差表の 3 行目は図示サイズ 40 mm の H7 の行ですが、下の許容差がありません。"),
+            fixed("公差表の 3 行目(図示サイズ 40 mm に当てはまる H7 の行)に、下の許容差がありません。"),
             fixed(JA_TABLE_TO_ADMINISTRATOR),
             fixed('詳細:~diadim: out of range: tolerance table row 3 "H7/50/+0.025" fits the diameter '
                   "but has no lower deviation")])),
     ("failure-box-ja-iso286-note-row", failure_box(
         "error-iso286-t6-below-its-first-range", "ja", "ja-iso286-note-row", "1", [
             fixed(JA_OUTCOME),
-            fixed("公差表の 513 行目(注記行)によると、図示サイズ 20 mm の t6 "
-                  "には ISO 286(JIS B 0401)の許容差がありません。"),
+            fixed("公差表の 513 行目は注記行です。図示サイズ 20 mm の t6 の許容差は "
+                  "ISO 286(JIS B 0401)に規定されていません。"),
             fixed("別の公差クラスを選んでください。"),
             fixed('詳細:~diadim: out of range: tolerance table row 513 "t6/24/no ISO 286 value up to 24 mm" '
                   "fits the diameter but has no lower deviation")])),
@@ -684,7 +684,7 @@ TESTS = [
     ("failure-box-ja-point-hp3-missing", failure_box(
         "error-point-record-hp3-missing", "ja", "ja-point-hp3-missing", "1", [
             fixed(JA_OUTCOME),
-            fixed("作業ファイルに指示点 P3(寸法線を引く位置、hp3)のレコードがありません。"),
+            fixed("作業ファイルに、指示点 P3(寸法線を引く位置、hp3)のレコードがありません。"),
             fixed(JA_PICK_AGAIN),
             fixed('詳細:~diadim: out of range: the work file has no "hp3" record')])),
     ("failure-stderr", test_failure_stderr),
