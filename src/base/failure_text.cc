@@ -89,16 +89,21 @@ bool IsOpening(char32_t cp) {
   return kOpening.find(cp) != std::u32string_view::npos;
 }
 
+// Full-width katakana and the long vowel mark: a run of them is one word
+// (サイズ, パラメータ), which a reader expects whole on a line.
+bool IsKatakana(char32_t cp) { return cp >= 0x30A1 && cp <= 0x30FC; }
+
 // Where a line may break between `before` and `after`: at a blank or
-// between two Japanese characters (a strong break); between a Japanese
-// character and another, or after a path separator (a weak one, taken only
-// when the line has no strong one); or not at all.
+// between two Japanese characters (a strong break); inside a katakana word,
+// between a Japanese character and another, or after a path separator (a
+// weak one, taken only when the line has no strong one); or not at all.
 enum class Break { kNone, kWeak, kStrong };
 
 Break BreakBetween(char32_t before, char32_t after) {
   if (after == U' ') return Break::kNone;
   if (before == U' ') return Break::kStrong;
   if (IsClosing(after) || IsOpening(before)) return Break::kNone;
+  if (IsKatakana(before) && IsKatakana(after)) return Break::kWeak;
   if (IsWide(before) && IsWide(after)) return Break::kStrong;
   // A Japanese name in a path is no place for a break if a better one is.
   if (IsWide(before) || IsWide(after)) return Break::kWeak;

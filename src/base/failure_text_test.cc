@@ -535,6 +535,8 @@ TEST(WrapForBox, BreaksWhereAReaderExpects) {
       {"never before a closing mark", "あいう」え", 6, "あい\nう」え"},
       {"a full stop hangs past the line", "あいう。え", 6, "あいう。\nえ"},
       {"never after an opening mark", "あい「う」", 6, "あい\n「う」"},
+      {"a katakana word stays whole", "のサイズ", 6, "の\nサイズ"},
+      {"a katakana word wider than a line", "サイズサイズ", 6, "サイズ\nサイズ"},
       {"after a path separator", "C:\\folder\\file.tbl", 12, "C:\\folder\\\nfile.tbl"},
       {"a path whole on a line of its own", "open C:\\a\\b.tbl now", 14, "open\nC:\\a\\b.tbl now"},
       {"within a word wider than a line", "abcdefghij", 4, "abcd\nefgh\nij"},
