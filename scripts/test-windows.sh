@@ -41,20 +41,19 @@ echo "Reproducible builds: $(($(date +%s) - start)) s"
 
 # One file and nothing beside it: the executable may import system DLLs
 # only, never a runtime DLL of the compiler; and of the system, only the
-# kernel, the C runtime and ADVAPI32 (the work file's access rights, which
-# the replace carries over), so that a run that succeeds loads no more.
+# kernel and the C runtime, so that a run that succeeds loads no more.
 # USER32, for the message box, is loaded only when a run fails.
 imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 for dll in $imports; do
   case $(echo "$dll" | tr '[:upper:]' '[:lower:]') in
-    kernel32.dll | advapi32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll | api-ms-win-core-*.dll) ;;
+    kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll | api-ms-win-core-*.dll) ;;
     *)
-      echo "test-windows.sh: $exe imports $dll; only KERNEL32, ADVAPI32 and the C runtime may be" >&2
+      echo "test-windows.sh: $exe imports $dll; only KERNEL32 and the C runtime may be" >&2
       exit 1
       ;;
   esac
 done
-echo "diadim.exe imports only KERNEL32, ADVAPI32 and the C runtime: $(echo "$imports" | tr '\n' ' ')"
+echo "diadim.exe imports only KERNEL32 and the C runtime: $(echo "$imports" | tr '\n' ' ')"
 
 start=$(date +%s)
 # The whole Wine part stays within 10 minutes.

@@ -14,8 +14,6 @@
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
-// After windows.h, which they need.
-#include <aclapi.h>
 // windows.h maps ReplaceFile to ReplaceFileA; the platform layer's own
 // ReplaceFile is meant here.
 #undef ReplaceFile
@@ -24,10 +22,10 @@
 #include <clocale>
 #include <cstdio>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "base/failure_text.h"
@@ -278,10 +276,47 @@ bool WriteAll(HANDLE file, std::string_view content) {
 // drafter does not have).
 struct FileSettings {
   DWORD attributes = 0;
-  std::unique_ptr<void, decltype(&::LocalFree)> security{nullptr, &::LocalFree};
-  PACL dacl = nullptr;  // inside `security`; none where the file system keeps none
-  bool daclProtected = false;
+  // The work file's security descriptor with its DACL, self-relative, as
+  // the system gives it; empty where the file system keeps none or this
+  // user may not read it.
+  std::vector<unsigned char> dacl;
 };
+
+// The access rights are read and set through NTDLL, which every process
+// has loaded: ADVAPI32, whose functions would do the same, costs a run
+// under a GUI host about as much as all of its own work.
+using NtStatus = LONG;
+constexpr NtStatus kStatusBufferTooSmall = static_cast<NtStatus>(0xC0000023);
+using QuerySecurityFunction = NtStatus(NTAPI*)(HANDLE, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR,
+                                               ULONG, PULONG);
+using SetSecurityFunction = NtStatus(NTAPI*)(HANDLE, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR);
+using StatusToErrorFunction = ULONG(NTAPI*)(NtStatus);
+
+template <typename Function>
+Function NtdllFunction(const char* name) {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  if (ntdll == nullptr) return nullptr;
+  // Through a plain function pointer type: the cast between the two
+  // function types is meant.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(ntdll, name)));
+}
+
+// The Windows error code of a failed NTDLL call.
+DWORD ErrorOfStatus(NtStatus status) {
+  const auto toError = NtdllFunction<StatusToErrorFunction>("RtlNtStatusToDosError");
+  return toError != nullptr ? toError(status) : ERROR_ACCESS_DENIED;
+}
+
+// Whether a self-relative security descriptor holds a DACL: its control
+// word (bytes 2 and 3) has SE_DACL_PRESENT and the DACL's offset (bytes 16
+// to 19) is not zero.
+bool HoldsDacl(const std::vector<unsigned char>& descriptor) {
+  if (descriptor.size() < 20) return false;
+  const unsigned control = descriptor[2] | (descriptor[3] << 8);
+  const unsigned long offset = descriptor[16] | (descriptor[17] << 8) | (descriptor[18] << 16) |
+                               (static_cast<unsigned long>(descriptor[19]) << 24);
+  return (control & SE_DACL_PRESENT) != 0 && offset != 0;
+}
 
 // A file system that keeps no such setting says so with one of these.
 bool IsUnsupported(DWORD code) {
@@ -313,17 +348,20 @@ FileSettings ReadSettings(const std::string& path, const SystemPath& target) {
     FailFile(Failure::kFileCannotWrite, "cannot write", path, code);
   }
   settings.attributes = information.dwFileAttributes;
-  PSECURITY_DESCRIPTOR security = nullptr;
-  if (::GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                        &settings.dacl, nullptr, &security) == ERROR_SUCCESS) {
-    settings.security.reset(security);
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    if (::GetSecurityDescriptorControl(security, &control, &revision)) {
-      settings.daclProtected = (control & SE_DACL_PROTECTED) != 0;
+  // None kept, or none that may be read: the folder's rights apply.
+  if (const auto query = NtdllFunction<QuerySecurityFunction>("NtQuerySecurityObject")) {
+    std::vector<unsigned char> descriptor(512);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      ULONG needed = 0;
+      const NtStatus status = query(file, DACL_SECURITY_INFORMATION, descriptor.data(),
+                                    static_cast<ULONG>(descriptor.size()), &needed);
+      if (status == kStatusBufferTooSmall && needed > descriptor.size()) {
+        descriptor.resize(needed);
+        continue;
+      }
+      if (status >= 0 && HoldsDacl(descriptor)) settings.dacl = std::move(descriptor);
+      break;
     }
-  } else {
-    settings.dacl = nullptr;  // none kept, or none that may be read: the folder's apply
   }
   ::CloseHandle(file);
   return settings;
@@ -333,14 +371,14 @@ FileSettings ReadSettings(const std::string& path, const SystemPath& target) {
 // file system does not keep is left out; false, with the last error set,
 // when one that it keeps cannot be given.
 bool CarrySettings(HANDLE file, const FileSettings& settings) {
-  if (settings.dacl != nullptr) {
-    // The DACL as it is, inherited entries and all: the new file sits in
-    // the same folder, so they are the ones it would inherit.
-    const DWORD code =
-        ::SetSecurityInfo(file, SE_FILE_OBJECT,
-                          DACL_SECURITY_INFORMATION |
-                              (settings.daclProtected ? PROTECTED_DACL_SECURITY_INFORMATION : 0),
-                          nullptr, nullptr, settings.dacl, nullptr);
+  if (!settings.dacl.empty()) {
+    // The DACL as it is, inherited entries and protection and all: the new
+    // file sits in the same folder, so they are the ones it would inherit.
+    const auto set = NtdllFunction<SetSecurityFunction>("NtSetSecurityObject");
+    const NtStatus status = set != nullptr ? set(file, DACL_SECURITY_INFORMATION,
+                                                 const_cast<unsigned char*>(settings.dacl.data()))
+                                           : static_cast<NtStatus>(0xC0000002);  // not implemented
+    const DWORD code = status >= 0 ? ERROR_SUCCESS : ErrorOfStatus(status);
     if (code != ERROR_SUCCESS && !IsUnsupported(code)) {
       ::SetLastError(code);
       return false;
