@@ -149,11 +149,12 @@ std::optional<double> ParseNumber(std::string_view text) {
 }
 
 double RequireNumber(std::string_view text, std::string_view where, Failure failure,
-                     ErrorFacts facts) {
+                     const ErrorFacts& facts) {
   if (auto value = ParseNumber(text)) return *value;
-  facts.found = std::string(text);
+  ErrorFacts found = facts;
+  found.found = std::string(text);
   throw Error(failure, std::string(where) + ": " + Quoted(text) + " is not a number",
-              std::move(facts));
+              std::move(found));
 }
 
 double WholeNumber(double value) { return std::floor(value); }

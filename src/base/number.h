@@ -25,8 +25,9 @@ std::optional<double> ParseNumber(std::string_view text);
 
 // ParseNumber that throws a type mismatch naming `where` when the text is
 // not a number: the failure `failure`, with `facts` and the text found.
+// The facts are copied only when it throws.
 double RequireNumber(std::string_view text, std::string_view where, Failure failure,
-                     ErrorFacts facts);
+                     const ErrorFacts& facts);
 
 // A whole number as the host means it: truncated toward minus infinity
 // (1.9 gives 1, -0.5 gives -1). Kept as a double, so no value overflows.

@@ -35,25 +35,29 @@ ErrorFacts ItemFacts(std::size_t itemNumber, std::string_view item, std::string_
 // simply fails the bounds test: an item has at most one piece more than it
 // has characters.
 double NumberPiece(std::string_view item, double index, const std::string& where,
-                   ErrorFacts facts) {
+                   const ErrorFacts& itemFacts) {
   std::optional<std::string_view> piece;
   if (index >= 0 && index <= static_cast<double>(item.size())) {
     piece = PieceAt(item, " ", static_cast<std::size_t>(index));
   }
-  facts.valuePosition = index;
   if (!piece) {
+    ErrorFacts facts = itemFacts;
+    facts.valuePosition = index;
     throw Error(Failure::kItemNoValue,
                 where + " has no value at position " + FormatNumber(index, where),
                 std::move(facts));
   }
+  if (const auto value = ParseNumber(*piece)) return *value;
+  ErrorFacts facts = itemFacts;
+  facts.valuePosition = index;
   return RequireNumber(*piece, where + " position " + FormatNumber(index, where),
-                       Failure::kItemValueNotNumber, std::move(facts));
+                       Failure::kItemValueNotNumber, facts);
 }
 
-int LastDigit(std::string_view item, const std::string& where, ErrorFacts facts) {
+int LastDigit(std::string_view item, const std::string& where, const ErrorFacts& facts) {
   const char last = item.back();  // a tag is never empty
   if (last < '0' || last > '9') {
-    throw Error(Failure::kLayerNotDigit, where + " does not end with a digit", std::move(facts));
+    throw Error(Failure::kLayerNotDigit, where + " does not end with a digit", facts);
   }
   return last - '0';
 }
