@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/number.h"
+#include "base/text.h"
 
 namespace diadim {
 namespace {
@@ -28,48 +29,6 @@ constexpr std::string_view kJapaneseParameterNames[] = {
 // The standards' names with no-break spaces: a line does not break inside.
 constexpr char kIso286[] = "ISO\u00a0286";
 constexpr char kJisB0401[] = "JIS\u00a0B\u00a00401";
-
-// Code points of a UTF-8 text; a byte that does not decode stands for
-// itself.
-std::vector<char32_t> CodePoints(std::string_view text) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length = c < 0x80         ? 1
-                         : (c >> 5) == 6  ? 2
-                         : (c >> 4) == 14 ? 3
-                         : (c >> 3) == 30 ? 4
-                                          : 0;
-    if (length == 0 || i + length > text.size()) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    char32_t cp = length == 1 ? c : c & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
-    out.push_back(cp);
-    i += length;
-  }
-  return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 bool IsWide(char32_t cp) {
   if (cp >= 0xFF61 && cp <= 0xFF9F) return false;  // half-width katakana
@@ -176,7 +135,7 @@ std::string Decoded(std::string_view text, CodePageDecoder toUtf8) {
 std::string Shown(std::string_view text, CodePageDecoder toUtf8) {
   constexpr std::size_t kMaxShown = 40;
   // Enough bytes for 40 characters of any code page in use.
-  const std::vector<char32_t> cps = CodePoints(Decoded(text.substr(0, 4 * kMaxShown), toUtf8));
+  const std::vector<char32_t> cps = Utf8CodePoints(Decoded(text.substr(0, 4 * kMaxShown), toUtf8));
   std::string out;
   for (std::size_t i = 0; i < cps.size(); ++i) {
     if (i == kMaxShown) {
@@ -732,7 +691,7 @@ std::string WrapForBox(std::string_view text, std::size_t columns) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find('\n', start);
-    out += WrapLine(CodePoints(text.substr(start, end - start)), columns);
+    out += WrapLine(Utf8CodePoints(text.substr(start, end - start)), columns);
     if (end == std::string_view::npos) break;
     out += '\n';
     start = end + 1;

@@ -437,4 +437,18 @@ std::string EncodeCharacter(wchar_t wide) {
   return Encode(CurrentCodePage(), static_cast<char32_t>(wide));
 }
 
+std::vector<char32_t> Utf8CodePoints(std::string_view text) {
+  std::vector<char32_t> codePoints;
+  for (std::size_t position = 0; position < text.size();) {
+    const Character character = CharacterAt(CodePage::kUtf8, text, position);
+    codePoints.push_back(character.code != kNoCodePoint
+                             ? character.code
+                             : static_cast<unsigned char>(text[position]));
+    position += character.size;
+  }
+  return codePoints;
+}
+
+void AppendUtf8(std::string& out, char32_t c) { out += EncodeUtf8(c); }
+
 }  // namespace diadim

@@ -58,4 +58,10 @@ std::string EncodeCharacter(wchar_t wide);
 // kana exists). A form that the code page cannot encode is not used.
 std::string ToFullWidth(std::string_view text);
 
+// UTF-8, whatever the code page (the message box's texts): the code points
+// of `text`, where a byte that does not begin a well-formed sequence stands
+// for itself; and the bytes of a code point appended to `out`.
+std::vector<char32_t> Utf8CodePoints(std::string_view text);
+void AppendUtf8(std::string& out, char32_t c);
+
 }  // namespace diadim
