@@ -9,24 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "base/test_locale.h"
 #include "base/text.h"
 #include "platform/platform.h"
 
 namespace diadim {
 namespace {
 
-class CodecTest : public ::testing::Test {
+class CodecTest : public LocaleTest {
  protected:
-  void SetUp() override { saved_ = std::setlocale(LC_CTYPE, nullptr); }
-  void TearDown() override { std::setlocale(LC_CTYPE, saved_.c_str()); }
   void Use(const char* locale) {
-    if (std::setlocale(LC_CTYPE, locale) == nullptr) {
+    if (!LocaleTest::Use(locale)) {
       GTEST_SKIP() << "locale " << locale << " is missing; run scripts/setup-locales.sh as root";
     }
   }
-
- private:
-  std::string saved_;
 };
 
 TEST_F(CodecTest, EachLocaleGivesItsCodePage) {

@@ -7,21 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/test_locale.h"
+
 namespace diadim {
 namespace {
 
-// Runs each test under one code page and gives the process its previous
-// one back afterwards, so the order of tests does not matter.
-class QuotedTest : public ::testing::Test {
- protected:
-  void SetUp() override { saved_ = std::setlocale(LC_CTYPE, nullptr); }
-  void TearDown() override { std::setlocale(LC_CTYPE, saved_.c_str()); }
-
-  static bool Use(const char* locale) { return std::setlocale(LC_CTYPE, locale) != nullptr; }
-
- private:
-  std::string saved_;
-};
+class QuotedTest : public LocaleTest {};
 
 #define USE_LOCALE_OR_SKIP(locale)                                                          \
   do {                                                                                      \

@@ -8,24 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/test_locale.h"
+
 namespace diadim {
 namespace {
 
 using namespace std::string_view_literals;
 
-// Runs each test under one code page and gives the process its previous
-// one back afterwards, so the order of tests does not matter.
-class CodePageTest : public ::testing::Test {
- protected:
-  void SetUp() override { saved_ = std::setlocale(LC_CTYPE, nullptr); }
-  void TearDown() override { std::setlocale(LC_CTYPE, saved_.c_str()); }
-
-  // Switches to `locale`; false when the system does not have it.
-  static bool Use(const char* locale) { return std::setlocale(LC_CTYPE, locale) != nullptr; }
-
- private:
-  std::string saved_;
-};
+class CodePageTest : public LocaleTest {};
 
 constexpr const char* kCodePage932 = "ja_JP.WINDOWS-31J";
 constexpr const char* kUtf8 = "C.UTF-8";
