@@ -544,14 +544,7 @@ std::wstring WideOfUtf8(std::string_view text) {
 }
 
 // A text of the ANSI code page in UTF-8, line ends and all as they are.
-std::string Utf8OfCodePage(std::string_view text) {
-  if (text.empty()) return "";
-  const int size = static_cast<int>(std::min<std::size_t>(text.size(), 1u << 28));
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  wide.resize(static_cast<std::size_t>(
-      ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size)));
-  return Utf8Of(wide);
-}
+std::string Utf8OfCodePage(std::string_view text) { return Utf8Of(WideFromAnsi(text)); }
 
 // The system's own words for the error `code` in the user's language, in
 // UTF-8; empty when it has none in that language.
