@@ -1,5 +1,8 @@
 #include "base/number.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +12,8 @@
 
 namespace diadim {
 namespace {
+
+constexpr int kSignificantDigits = 15;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -75,51 +80,152 @@ Spelling CheckSpelling(std::string_view text) {
 // Zero has no digits.
 struct Decimal {
   bool negative = false;
-  std::string digits;
+  char digits[kSignificantDigits];
+  int count = 0;
   int exponent = 0;  // place value of digits[0] is 10^exponent
+
+  std::string_view Digits() const { return {digits, static_cast<std::size_t>(count)}; }
 };
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr int kMaxPowerOfTen = 38;  // 10^38 < 2^127
+
+constexpr std::array<Wide, kMaxPowerOfTen + 1> kPowersOfTen = [] {
+  std::array<Wide, kMaxPowerOfTen + 1> powers{};
+  Wide power = 1;
+  for (Wide& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+int BitWidth(Wide value) {
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  return high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(value));
+}
+
+// Keeps the digits of `q` (a whole number of at most 15 digits, at least
+// 10^14) without its trailing zeros.
+void TakeDigits(std::uint64_t q, Decimal& decimal) {
+  char reversed[kSignificantDigits];
+  int n = 0;
+  while (q != 0) {
+    reversed[n++] = static_cast<char>('0' + q % 10);
+    q /= 10;
+  }
+  int first = 0;
+  while (first < n && reversed[first] == '0') ++first;
+  decimal.count = 0;
+  for (int i = n - 1; i >= first; --i) decimal.digits[decimal.count++] = reversed[i];
+}
+
+// The rounding done exactly in integers: a double is m * 2^e, so
+// value * 10^k is the fraction m * 2^e * 10^k, whose quotient and remainder
+// give the 15 digits and the rounding (half to even) without any error.
+// Answers false where the fraction does not fit 127 bits (magnitudes below
+// about 10^-7 or far above 10^15, and subnormals); those go the general way.
+bool ToDecimalExactly(double magnitude, Decimal& decimal) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return false;
+  std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  int e = biased - 1075;
+  const int zeros = std::countr_zero(m);
+  m >>= zeros;
+  e += zeros;
+  // floor(log10(2^top)), exact for these exponents; the power of ten of the
+  // first digit is this or one more.
+  const int top = e + std::bit_width(m) - 1;
+  int place = (top * 78913) >> 18;
+  const Wide lowest = kPowersOfTen[kSignificantDigits - 1];
+  const Wide beyond = kPowersOfTen[kSignificantDigits];
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int k = kSignificantDigits - 1 - place;
+    const int up = std::max(e, 0), down = std::max(-e, 0);
+    if (k > kMaxPowerOfTen || -k > kMaxPowerOfTen) return false;
+    const Wide scaleUp = k > 0 ? kPowersOfTen[k] : 1;
+    const Wide scaleDown = k < 0 ? kPowersOfTen[-k] : 1;
+    if (std::bit_width(m) + up + BitWidth(scaleUp) > 126) return false;
+    if (down + BitWidth(scaleDown) > 125) return false;
+    const Wide numerator = (Wide{m} << up) * scaleUp;
+    const Wide denominator = scaleDown << down;
+    Wide q, r;
+    if (k >= 0) {
+      q = numerator >> down;
+      r = numerator & (denominator - 1);
+    } else {
+      q = numerator / denominator;
+      r = numerator % denominator;
+    }
+    if (q >= beyond) {
+      ++place;
+      continue;
+    }
+    if (2 * r > denominator || (2 * r == denominator && (q & 1) != 0)) ++q;
+    if (q == beyond) {  // 999...9.5 rounds up to the next power of ten
+      q = lowest;
+      ++place;
+    }
+    TakeDigits(static_cast<std::uint64_t>(q), decimal);
+    decimal.exponent = place;
+    return true;
+  }
+  return false;
+}
+
+// The same decimal from the standard library's correctly rounded
+// conversion: every double, at a higher cost.
+void ToDecimalByConversion(double magnitude, Decimal& decimal) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                 std::chars_format::scientific, kSignificantDigits - 1);
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t e = text.find('e');
+  decimal.count = 0;
+  for (std::size_t i = 0; i < e; ++i) {
+    if (text[i] != '.') decimal.digits[decimal.count++] = text[i];
+  }
+  while (decimal.count > 0 && decimal.digits[decimal.count - 1] == '0') --decimal.count;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                  decimal.exponent);
+}
 
 Decimal ToDecimal(double value) {
   Decimal decimal;
-  char buffer[64];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-  std::size_t i = 0;
-  if (text[i] == '-') {
-    decimal.negative = true;
-    ++i;
-  }
-  const std::size_t e = text.find('e');
-  for (; i < e; ++i) {
-    if (text[i] != '.') decimal.digits += text[i];
-  }
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
-                  decimal.exponent);
-  while (!decimal.digits.empty() && decimal.digits.back() == '0') {
-    decimal.digits.pop_back();
-  }
-  if (decimal.digits.empty()) decimal.negative = false;
+  if (value == 0) return decimal;
+  decimal.negative = value < 0;
+  const double magnitude = std::fabs(value);
+  if (!ToDecimalExactly(magnitude, decimal)) ToDecimalByConversion(magnitude, decimal);
   return decimal;
 }
 
-std::string FormatDecimal(const Decimal& decimal) {
-  if (decimal.digits.empty()) return "0";
-  std::string out = decimal.negative ? "-" : "";
-  const int n = static_cast<int>(decimal.digits.size());
-  if (decimal.exponent < 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-decimal.exponent - 1), '0');
-    out += decimal.digits;
-  } else if (decimal.exponent + 1 >= n) {
-    out += decimal.digits;
-    out.append(static_cast<std::size_t>(decimal.exponent + 1 - n), '0');
-  } else {
-    out.append(decimal.digits, 0, static_cast<std::size_t>(decimal.exponent + 1));
-    out += '.';
-    out.append(decimal.digits, static_cast<std::size_t>(decimal.exponent + 1));
+void AppendDecimal(std::string& text, bool negative, std::string_view digits, int exponent) {
+  if (digits.empty()) {
+    text += '0';
+    return;
   }
-  return out;
+  // At most a sign, "0.", the zeros of the smallest exponent, and the digits.
+  char buffer[1 + 2 + 330 + kSignificantDigits];
+  char* out = buffer;
+  if (negative) *out++ = '-';
+  const int n = static_cast<int>(digits.size());
+  auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+  if (exponent < 0) {
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, -exponent - 1, '0');
+    put(digits);
+  } else if (exponent + 1 >= n) {
+    put(digits);
+    out = std::fill_n(out, exponent + 1 - n, '0');
+  } else {
+    put(digits.substr(0, static_cast<std::size_t>(exponent + 1)));
+    *out++ = '.';
+    put(digits.substr(static_cast<std::size_t>(exponent + 1)));
+  }
+  text.append(buffer, out);
 }
 
 void RequireFinite(double value, std::string_view meantFor) {
@@ -148,62 +254,71 @@ std::optional<double> ParseNumber(std::string_view text) {
   return value;
 }
 
-double RequireNumber(std::string_view text, std::string_view where, Failure failure,
-                     const ErrorFacts& facts) {
-  if (auto value = ParseNumber(text)) return *value;
-  ErrorFacts found = facts;
-  found.found = std::string(text);
+void ThrowNotANumber(std::string_view text, std::string_view where, Failure failure,
+                     ErrorFacts facts) {
+  facts.found = std::string(text);
   throw Error(failure, std::string(where) + ": " + Quoted(text) + " is not a number",
-              std::move(found));
+              std::move(facts));
 }
 
 double WholeNumber(double value) { return std::floor(value); }
 
-std::string FormatNumber(double value, std::string_view meantFor) {
+void AppendNumber(std::string& out, double value, std::string_view meantFor) {
   RequireFinite(value, meantFor);
-  return FormatDecimal(ToDecimal(value));
+  const Decimal decimal = ToDecimal(value);
+  AppendDecimal(out, decimal.negative, decimal.Digits(), decimal.exponent);
+}
+
+std::string FormatNumber(double value, std::string_view meantFor) {
+  std::string text;
+  AppendNumber(text, value, meantFor);
+  return text;
 }
 
 std::string RoundToPlaces(double value, double places, std::string_view meantFor) {
   RequireFinite(value, meantFor);
-  Decimal decimal = ToDecimal(value);
-  if (decimal.digits.empty()) return "0";
-  const int n = static_cast<int>(decimal.digits.size());
+  const Decimal decimal = ToDecimal(value);
+  const std::string_view digits = decimal.Digits();
+  if (digits.empty()) return "0";
+  const int n = static_cast<int>(digits.size());
   // Index of the last digit kept: the one whose place value is 10^-places.
   const double lastKept = decimal.exponent + places;
-  if (lastKept >= n - 1) return FormatDecimal(decimal);  // nothing to round away
-  if (lastKept < -1) return "0";                         // below half of the last place
-  const int keep = static_cast<int>(lastKept) + 1;       // 0 <= keep < n
-  const std::string_view rest =
-      std::string_view(decimal.digits).substr(static_cast<std::size_t>(keep));
+  std::string text;
+  if (lastKept >= n - 1) {  // nothing to round away
+    AppendDecimal(text, decimal.negative, digits, decimal.exponent);
+    return text;
+  }
+  if (lastKept < -1) return "0";                    // below half of the last place
+  const int keep = static_cast<int>(lastKept) + 1;  // 0 <= keep < n
+  const std::string_view rest = digits.substr(static_cast<std::size_t>(keep));
   bool up;
   if (rest[0] != '5') {
     up = rest[0] > '5';
   } else if (rest.size() > 1) {
     up = true;  // trailing zeros were stripped, so anything after the 5 is above half
   } else {
-    const char lastDigit = keep > 0 ? decimal.digits[static_cast<std::size_t>(keep - 1)] : '0';
+    const char lastDigit = keep > 0 ? digits[static_cast<std::size_t>(keep - 1)] : '0';
     up = (lastDigit - '0') % 2 == 1;
   }
-  std::string kept = decimal.digits.substr(0, static_cast<std::size_t>(keep));
+  // One more place in front for a carry out of the first digit.
+  char kept[kSignificantDigits + 1];
+  kept[0] = '0';
+  std::copy_n(digits.begin(), keep, kept + 1);
+  int first = 1, last = keep;  // kept[first..last]
   int exponent = decimal.exponent;
   if (up) {
-    int i = keep - 1;
-    while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') {
-      kept[static_cast<std::size_t>(i)] = '0';
-      --i;
-    }
-    if (i >= 0) {
-      ++kept[static_cast<std::size_t>(i)];
-    } else {
-      kept.insert(kept.begin(), '1');
+    int i = last;
+    while (kept[i] == '9') kept[i--] = '0';
+    ++kept[i];
+    if (i == 0) {
+      first = 0;
       ++exponent;
     }
   }
-  while (!kept.empty() && kept.back() == '0') kept.pop_back();
-  Decimal rounded{decimal.negative, kept, exponent};
-  if (rounded.digits.empty()) rounded.negative = false;
-  return FormatDecimal(rounded);
+  while (last >= first && kept[last] == '0') --last;
+  const std::string_view rounded(kept + first, static_cast<std::size_t>(last + 1 - first));
+  AppendDecimal(text, decimal.negative && !rounded.empty(), rounded, exponent);
+  return text;
 }
 
 }  // namespace diadim

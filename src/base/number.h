@@ -10,6 +10,7 @@
 // exact halves to the even neighbour, in decimal arithmetic.
 #pragma once
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,11 +24,23 @@ namespace diadim {
 // smallest magnitude reads as zero or a subnormal.
 std::optional<double> ParseNumber(std::string_view text);
 
-// ParseNumber that throws a type mismatch naming `where` when the text is
-// not a number: the failure `failure`, with `facts` and the text found.
-// The facts are copied only when it throws.
-double RequireNumber(std::string_view text, std::string_view where, Failure failure,
-                     const ErrorFacts& facts);
+// Throws the type mismatch of a text that is not a number: the failure
+// `failure` at `where`, with `facts` and the text found.
+[[noreturn]] void ThrowNotANumber(std::string_view text, std::string_view where, Failure failure,
+                                  ErrorFacts facts);
+
+// ParseNumber that throws ThrowNotANumber's failure when the text is not a
+// number. `where()` and `facts()` describe the place; they are called only
+// then, so a run that succeeds builds no report texts.
+//
+//   RequireNumber(text, Failure::kParameterNotNumber,
+//                 [&] { return Where(position); }, [&] { return ParameterFacts(position); });
+template <std::invocable Where, std::invocable Facts>
+double RequireNumber(std::string_view text, Failure failure, const Where& where,
+                     const Facts& facts) {
+  if (const auto value = ParseNumber(text)) return *value;
+  ThrowNotANumber(text, where(), failure, facts());
+}
 
 // A whole number as the host means it: truncated toward minus infinity
 // (1.9 gives 1, -0.5 gives -1). Kept as a double, so no value overflows.
@@ -37,6 +50,9 @@ double WholeNumber(double value);
 // not finite, naming `meantFor` (the record or value that the text is for):
 // such a value can only come from an overflow and must never reach a record.
 std::string FormatNumber(double value, std::string_view meantFor);
+
+// FormatNumber appended to `out`.
+void AppendNumber(std::string& out, double value, std::string_view meantFor);
 
 // `value` taken as its 15-significant-digit decimal, rounded to `places`
 // decimal places (half to even) and written by the number-to-text rule.

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 
@@ -75,10 +79,16 @@ TEST(ParseNumber, DecidesTheRangeForAnyLengthAndExponent) {
 }
 
 TEST(RequireNumber, ThrowsTypeMismatchNamingThePlace) {
+  EXPECT_EQ(RequireNumber(
+                "2.5", Failure::kParameterNotNumber, [] { return "unused"; },
+                [] { return ErrorFacts{}; }),
+            2.5);
   ErrorFacts facts;
   facts.parameter = 5;
   try {
-    RequireNumber("abc", "parameter 5 (extensionGap)", Failure::kParameterNotNumber, facts);
+    RequireNumber(
+        "abc", Failure::kParameterNotNumber, [] { return "parameter 5 (extensionGap)"; },
+        [&] { return facts; });
     FAIL();
   } catch (const Error& error) {
     EXPECT_EQ(error.kind(), ErrorKind::kTypeMismatch);
@@ -120,6 +130,74 @@ TEST(FormatNumber, WritesFifteenSignificantDigitsInFixedNotation) {
   for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.value, "value"), c.text) << c.text;
   // A subnormal: its first digit stands at the 321st decimal place.
   EXPECT_EQ(FormatNumber(1e-320, "value"), "0." + std::string(320, '0') + "999988867182683");
+}
+
+// The number-to-text rule spelled out with the standard library's
+// correctly rounded conversion to 15 significant digits, for comparison.
+std::string FifteenDigitsByConversion(double value) {
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+  const std::string text(buffer, result.ptr);
+  const std::size_t e = text.find('e');
+  const bool negative = text[0] == '-';
+  std::string digits;
+  for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
+    if (text[i] != '.') digits += text[i];
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  if (digits.empty()) return "0";
+  const int exponent = std::stoi(text.substr(e + 1));
+  const int n = static_cast<int>(digits.size());
+  std::string out = negative ? "-" : "";
+  if (exponent < 0) return out + "0." + std::string(-exponent - 1, '0') + digits;
+  if (exponent + 1 >= n) return out + digits + std::string(exponent + 1 - n, '0');
+  return out + digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+}
+
+// FormatNumber rounds in exact integer arithmetic where it can; every kind
+// of double must come out as the correctly rounded conversion gives it:
+// any bit pattern, decimal fractions as drawings hold them, exact halves at
+// the 16th digit (which go to the even neighbour), and the neighbours of
+// powers of ten, where the first digit's place changes.
+TEST(FormatNumber, AgreesWithTheCorrectlyRoundedConversion) {
+  std::mt19937_64 random(20261212);
+  std::vector<double> values;
+  for (int i = 0; i < 200000; ++i) {
+    const double value = std::bit_cast<double>(random());
+    if (std::isfinite(value)) values.push_back(value);
+  }
+  for (int i = 0; i < 200000; ++i) {
+    const auto whole = static_cast<double>(random() % 100000000000);
+    values.push_back(whole / std::pow(10.0, static_cast<int>(random() % 30)));
+    values.push_back(whole * std::pow(2.0, static_cast<int>(random() % 120) - 80));
+  }
+  for (int i = 0; i < 100000; ++i) {
+    // n + 1/2 for 15-digit n: a tie that rounds to the even neighbour.
+    const auto n = static_cast<double>(100000000000000 + random() % 900000000000000);
+    values.push_back(n + 0.5);
+    values.push_back((n + 0.5) / 1024);
+    values.push_back((n + 0.5) * 1024);
+  }
+  for (int exponent = -30; exponent <= 40; ++exponent) {
+    const double power = std::pow(10.0, exponent);
+    double below = power, above = power;
+    for (int step = 0; step < 50; ++step) {
+      below = std::nextafter(below, 0.0);
+      above = std::nextafter(above, HUGE_VAL);
+      values.insert(values.end(), {below, power, above, power * (1 - 5e-16), power * (1 + 5e-16)});
+    }
+  }
+  values.insert(values.end(),
+                {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                 std::numeric_limits<double>::denorm_min(), 999999999999999.5, 99999999999999.95,
+                 0.1, 1e-7, 9.999999999999995e-8});
+  for (const double value : values) {
+    for (const double signed_value : {value, -value}) {
+      ASSERT_EQ(FormatNumber(signed_value, "value"), FifteenDigitsByConversion(signed_value))
+          << std::hexfloat << signed_value;
+    }
+  }
 }
 
 TEST(FormatNumber, RefusesNumbersThatAreNotFinite) {

@@ -83,20 +83,25 @@ ToleranceSpec SettleTolerance(const RunParameters& parameters, const Items* tabl
       if (FirstCharacters(row, 2) != key) continue;
       // Fields after the fourth are never looked at.
       const auto sizeText = PieceAt(row, "/", 1);
-      ErrorFacts facts;
-      facts.tableRow = i + 1;
-      facts.rowText = row;
-      facts.classKey = ClassLabelOf(key);  // js7 for the key 7j, as the drawing shows it
-      facts.diameter = D;
+      auto facts = [&] {
+        ErrorFacts facts;
+        facts.tableRow = i + 1;
+        facts.rowText = row;
+        facts.classKey = ClassLabelOf(key);  // js7 for the key 7j, as the drawing shows it
+        facts.diameter = D;
+        return facts;
+      };
       if (!sizeText)
-        throw Error(Failure::kTableRowNoSizeLimit, RowPlace(i, row) + " has no size limit", facts);
-      const double sizeLimit = RequireNumber(*sizeText, RowPlace(i, row) + ", size limit",
-                                             Failure::kTableSizeLimitNotNumber, facts);
+        throw Error(Failure::kTableRowNoSizeLimit, RowPlace(i, row) + " has no size limit",
+                    facts());
+      const double sizeLimit = RequireNumber(
+          *sizeText, Failure::kTableSizeLimitNotNumber,
+          [&] { return RowPlace(i, row) + ", size limit"; }, facts);
       if (D > sizeLimit) continue;
       const auto upperText = PieceAt(row, "/", 2);
       const auto lowerText = PieceAt(row, "/", 3);
       if (!lowerText) {
-        ErrorFacts noLower = facts;
+        ErrorFacts noLower = facts();
         Failure failure = Failure::kTableRowNoLowerDeviation;
         if (upperText && IsNote(*upperText)) {
           failure = Failure::kTableRowNote;

@@ -16,59 +16,75 @@ bool BeginsWith(std::string_view item, std::string_view tag) {
   return item.substr(0, tag.size()) == tag;
 }
 
-std::string Where(std::size_t itemNumber, std::string_view item) {
-  return "work file item " + std::to_string(itemNumber) + " " + Quoted(item);
-}
+// A work file item as a report names it: its number from 1, its text and
+// the tag of its record. The report texts are built only for a failure.
+struct ItemPlace {
+  std::size_t number = 0;
+  std::string_view item;
+  std::string_view tag;
 
-// The facts of a failure in the work file's item `itemNumber`, a record of
-// the tag `tag`.
-ErrorFacts ItemFacts(std::size_t itemNumber, std::string_view item, std::string_view tag) {
-  ErrorFacts facts;
-  facts.item = itemNumber;
-  facts.itemText = item;
-  facts.recordTag = tag;
-  return facts;
-}
+  std::string Where() const {
+    return "work file item " + std::to_string(number) + " " + Quoted(item);
+  }
 
-// Piece `index` of `item` cut at every single space, as a number. The index
-// is a whole number held as a double, so a huge or negative text kind
+  ErrorFacts Facts() const {
+    ErrorFacts facts;
+    facts.item = number;
+    facts.itemText = item;
+    facts.recordTag = tag;
+    return facts;
+  }
+};
+
+// Piece `index` of the item cut at every single space, as a number. The
+// index is a whole number held as a double, so a huge or negative text kind
 // simply fails the bounds test: an item has at most one piece more than it
 // has characters.
-double NumberPiece(std::string_view item, double index, const std::string& where,
-                   const ErrorFacts& itemFacts) {
+double NumberPiece(const ItemPlace& place, double index) {
   std::optional<std::string_view> piece;
-  if (index >= 0 && index <= static_cast<double>(item.size())) {
-    piece = PieceAt(item, " ", static_cast<std::size_t>(index));
+  if (index >= 0 && index <= static_cast<double>(place.item.size())) {
+    piece = PieceAt(place.item, " ", static_cast<std::size_t>(index));
   }
-  if (!piece) {
-    ErrorFacts facts = itemFacts;
+  auto facts = [&place, index] {
+    ErrorFacts facts = place.Facts();
     facts.valuePosition = index;
+    return facts;
+  };
+  if (!piece) {
+    const std::string where = place.Where();
     throw Error(Failure::kItemNoValue,
-                where + " has no value at position " + FormatNumber(index, where),
-                std::move(facts));
+                where + " has no value at position " + FormatNumber(index, where), facts());
   }
-  if (const auto value = ParseNumber(*piece)) return *value;
-  ErrorFacts facts = itemFacts;
-  facts.valuePosition = index;
-  return RequireNumber(*piece, where + " position " + FormatNumber(index, where),
-                       Failure::kItemValueNotNumber, facts);
+  return RequireNumber(
+      *piece, Failure::kItemValueNotNumber,
+      [&place, index] {
+        const std::string where = place.Where();
+        return where + " position " + FormatNumber(index, where);
+      },
+      facts);
 }
 
-int LastDigit(std::string_view item, const std::string& where, const ErrorFacts& facts) {
-  const char last = item.back();  // a tag is never empty
+int LastDigit(const ItemPlace& place) {
+  const char last = place.item.back();  // a tag is never empty
   if (last < '0' || last > '9') {
-    throw Error(Failure::kLayerNotDigit, where + " does not end with a digit", facts);
+    throw Error(Failure::kLayerNotDigit, place.Where() + " does not end with a digit",
+                place.Facts());
   }
   return last - '0';
 }
 
 double TextKindNumber(const std::string& kind, std::size_t position, std::string_view name) {
-  ErrorFacts facts;
-  facts.parameter = position;
-  facts.parameterName = name;
-  return WholeNumber(
-      RequireNumber(kind, "parameter " + std::to_string(position) + " (" + std::string(name) + ")",
-                    Failure::kParameterNotNumber, facts));
+  return WholeNumber(RequireNumber(
+      kind, Failure::kParameterNotNumber,
+      [position, name] {
+        return "parameter " + std::to_string(position) + " (" + std::string(name) + ")";
+      },
+      [position, name] {
+        ErrorFacts facts;
+        facts.parameter = position;
+        facts.parameterName = name;
+        return facts;
+      }));
 }
 
 }  // namespace
@@ -94,67 +110,63 @@ DrawingContext BuildDrawingContext(const Items& items, const RunParameters& para
   // stands: the numbers are converted after the scans.
   struct Coordinates {
     std::string_view text;
-    std::string where;
-    ErrorFacts facts;
+    ItemPlace place;
   };
   std::array<std::optional<Coordinates>, 4> coordinates;
 
   // First scan: every test is tried on every item.
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string_view item = items[i];
-    const std::string where = Where(i + 1, item);
     for (const MetricTag& metric : kMetricTags) {
       if (!BeginsWith(item, metric.tag)) continue;
-      const ErrorFacts facts = ItemFacts(i + 1, item, metric.tag);
-      context.valueMetrics.*metric.field = NumberPiece(
-          item, TextKindNumber(parameters.valueTextKind, 2, "valueTextKind"), where, facts);
+      const ItemPlace place{i + 1, item, metric.tag};
+      context.valueMetrics.*metric.field =
+          NumberPiece(place, TextKindNumber(parameters.valueTextKind, 2, "valueTextKind"));
       context.toleranceMetrics.*metric.field =
-          NumberPiece(item, TextKindNumber(parameters.toleranceTextKind, 16, "toleranceTextKind"),
-                      where, facts);
+          NumberPiece(place, TextKindNumber(parameters.toleranceTextKind, 16, "toleranceTextKind"));
     }
-    if (BeginsWith(item, "lg"))
-      context.layerGroup = LastDigit(item, where, ItemFacts(i + 1, item, "lg"));
+    if (BeginsWith(item, "lg")) context.layerGroup = LastDigit({i + 1, item, "lg"});
     for (std::size_t k = 0; k < 4; ++k) {
       if (!BeginsWith(item, kPointTags[k])) continue;
+      const ItemPlace place{i + 1, item, kPointTags[k]};
       const auto coordinateText = PieceAt(item, "   ", 1);
       if (!coordinateText) {
         throw Error(Failure::kPointNoThreeSpaces,
-                    where + " holds no three spaces before its coordinates",
-                    ItemFacts(i + 1, item, kPointTags[k]));
+                    place.Where() + " holds no three spaces before its coordinates", place.Facts());
       }
-      coordinates[k] = Coordinates{*coordinateText, where, ItemFacts(i + 1, item, kPointTags[k])};
+      coordinates[k] = Coordinates{*coordinateText, place};
     }
-    if (BeginsWith(item, "ly"))
-      context.layer = LastDigit(item, where, ItemFacts(i + 1, item, "ly"));
+    if (BeginsWith(item, "ly")) context.layer = LastDigit({i + 1, item, "ly"});
   }
 
   // Second scan, once the layer group is final wherever "lg" stands.
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string_view item = items[i];
     if (!BeginsWith(item, "hs")) continue;
-    context.scale =
-        NumberPiece(item, context.layerGroup + 1, Where(i + 1, item), ItemFacts(i + 1, item, "hs"));
+    context.scale = NumberPiece({i + 1, item, "hs"}, context.layerGroup + 1);
   }
 
   Point* points[] = {&context.p1, &context.p2, &context.p3, &context.p4};
   for (std::size_t k = 0; k < 4; ++k) {
-    const std::string tag(kPointTags[k]);
     if (!coordinates[k]) {
+      const std::string tag(kPointTags[k]);
       ErrorFacts facts;
       facts.recordTag = tag;
       throw Error(Failure::kPointRecordMissing, "the work file has no \"" + tag + "\" record",
                   facts);
     }
     const std::string_view text = coordinates[k]->text;
-    const std::string& where = coordinates[k]->where;
+    const ItemPlace& place = coordinates[k]->place;
+    auto facts = [&place] { return place.Facts(); };
     // x first: a lone piece that is no number is a type mismatch, a lone
     // number lacks its y.
-    const ErrorFacts& facts = coordinates[k]->facts;
-    points[k]->x =
-        RequireNumber(*PieceAt(text, " ", 0), where + " x", Failure::kPointXNotNumber, facts);
+    points[k]->x = RequireNumber(
+        *PieceAt(text, " ", 0), Failure::kPointXNotNumber,
+        [&place] { return place.Where() + " x"; }, facts);
     const auto y = PieceAt(text, " ", 1);
-    if (!y) throw Error(Failure::kPointNoY, where + " has no y", facts);
-    points[k]->y = RequireNumber(*y, where + " y", Failure::kPointYNotNumber, facts);
+    if (!y) throw Error(Failure::kPointNoY, place.Where() + " has no y", place.Facts());
+    points[k]->y = RequireNumber(
+        *y, Failure::kPointYNotNumber, [&place] { return place.Where() + " y"; }, facts);
   }
 
   // Only the y values change places: the extension lines start from P1's x.

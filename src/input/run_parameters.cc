@@ -51,8 +51,9 @@ const std::string& Positional(const RunParameters& parameters, std::size_t posit
 }
 
 double Double(const RunParameters& parameters, std::size_t position) {
-  return RequireNumber(Positional(parameters, position), Where(position),
-                       Failure::kParameterNotNumber, ParameterFacts(position));
+  return RequireNumber(
+      Positional(parameters, position), Failure::kParameterNotNumber,
+      [position] { return Where(position); }, [position] { return ParameterFacts(position); });
 }
 
 double Whole(const RunParameters& parameters, std::size_t position) {
