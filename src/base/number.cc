@@ -106,19 +106,24 @@ int BitWidth(Wide value) {
   return high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(value));
 }
 
-// Keeps the digits of `q` (a whole number of at most 15 digits, at least
-// 10^14) without its trailing zeros.
+// Keeps the 15 digits of `q` (at least 10^14, below 10^15) without their
+// trailing zeros, two at a time.
 void TakeDigits(std::uint64_t q, Decimal& decimal) {
-  char reversed[kSignificantDigits];
-  int n = 0;
-  while (q != 0) {
-    reversed[n++] = static_cast<char>('0' + q % 10);
-    q /= 10;
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  int at = kSignificantDigits;
+  while (at >= 2) {
+    const auto pair = static_cast<std::size_t>(q % 100);
+    q /= 100;
+    at -= 2;
+    decimal.digits[at] = kPairs[2 * pair];
+    decimal.digits[at + 1] = kPairs[2 * pair + 1];
   }
-  int first = 0;
-  while (first < n && reversed[first] == '0') ++first;
-  decimal.count = 0;
-  for (int i = n - 1; i >= first; --i) decimal.digits[decimal.count++] = reversed[i];
+  decimal.digits[0] = static_cast<char>('0' + q);
+  decimal.count = kSignificantDigits;
+  while (decimal.digits[decimal.count - 1] == '0') --decimal.count;
 }
 
 // The rounding done exactly in integers: a double is m * 2^e, so
@@ -236,9 +241,43 @@ void RequireFinite(double value, std::string_view meantFor) {
   }
 }
 
+// The common spelling, a plain decimal of at most 15 significant digits
+// and at most 22 after the point, read in one pass: its digits as a whole
+// number and ten to the number of places are both exact doubles, so their
+// quotient is the correctly rounded value. Anything else: nullopt.
+std::optional<double> SimpleDecimal(std::string_view text) {
+  static constexpr double kPowersOfTenExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  const bool negative = i < n && text[i] == '-';
+  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+  std::uint64_t whole = 0;
+  int significant = 0, places = 0, digits = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (!IsDigit(c)) return std::nullopt;
+    ++digits;
+    if (point) ++places;
+    if (significant > 0 || c != '0') ++significant;
+    whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    if (significant > kSignificantDigits || places > 22) return std::nullopt;
+  }
+  if (digits == 0) return std::nullopt;
+  const double value = static_cast<double>(whole) / kPowersOfTenExact[places];
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 std::optional<double> ParseNumber(std::string_view text) {
+  if (const auto value = SimpleDecimal(text)) return value;
   const Spelling spelling = CheckSpelling(text);
   if (!spelling.valid) return std::nullopt;
   // from_chars takes no plus sign.

@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <random>
@@ -75,6 +76,27 @@ TEST(ParseNumber, DecidesTheRangeForAnyLengthAndExponent) {
     if (!value || !c.value) continue;
     EXPECT_EQ(*value, *c.value) << c.name;
     EXPECT_EQ(std::signbit(*value), std::signbit(*c.value)) << c.name;
+  }
+}
+
+// Plain decimals of up to 15 significant digits are read in a shorter way
+// than the rest; both must give the correctly rounded value, as from_chars
+// does: digits on either side of the point, leading and trailing zeros,
+// signs, and the lengths on both sides of the limits of that way.
+TEST(ParseNumber, ReadsPlainDecimalsAsTheCorrectlyRoundedValue) {
+  std::mt19937_64 random(12122026);
+  for (int i = 0; i < 300000; ++i) {
+    std::string text = random() % 4 == 0 ? "-" : "";
+    const int before = static_cast<int>(random() % 18), after = static_cast<int>(random() % 26);
+    for (int k = 0; k < before; ++k) text += static_cast<char>('0' + random() % 10);
+    if (after > 0 || before == 0) text += '.';
+    for (int k = 0; k < after; ++k) text += static_cast<char>('0' + random() % 10);
+    if (before == 0 && after == 0) text += '0';
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const auto value = ParseNumber(text);
+    ASSERT_TRUE(value) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(expected)) << text;
   }
 }
 

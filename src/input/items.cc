@@ -1,5 +1,6 @@
 #include "input/items.h"
 
+#include <algorithm>
 #include <new>
 
 #include "base/error.h"
@@ -101,6 +102,8 @@ Items ReadItems(const std::string& path, std::size_t maxItems, std::string_view 
   try {
     platform::InputFile file(path);
     ItemReading reading{maxItems, std::string(fileRole), {}, ItemState::kBetweenItems};
+    // A work file holds a dozen items, a table a few dozen.
+    reading.items.reserve(std::min<std::size_t>(maxItems, 32));
     for (std::string_view piece = file.ReadPiece(); !piece.empty(); piece = file.ReadPiece()) {
       AddPiece(reading, piece);
     }

@@ -87,6 +87,10 @@ std::vector<std::string> SplitArgumentText(std::string_view argumentText) {
   return std::vector<std::string>(pieces.begin(), pieces.end());
 }
 
+std::string_view WorkFileName(std::string_view argumentText) {
+  return argumentText.substr(0, argumentText.find(' '));
+}
+
 bool RequestsTolerance(std::string_view toleranceKey) {
   return toleranceKey != "z" && toleranceKey != "Z";
 }

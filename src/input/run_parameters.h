@@ -43,6 +43,9 @@ struct RunParameters {
 // empty parameter. Quotes and tabs are ordinary characters.
 std::vector<std::string> SplitArgumentText(std::string_view argumentText);
 
+// The first parameter, the work file's name: SplitArgumentText(text).front().
+std::string_view WorkFileName(std::string_view argumentText);
+
 // Whether the key asks for the tolerance table ("z", "Z": no tolerance;
 // "1": deviations from the switches only).
 bool NeedsToleranceTable(std::string_view toleranceKey);

@@ -17,6 +17,11 @@ TEST(SplitArgumentText, CutsAtEverySingleSpace) {
   EXPECT_EQ(SplitArgumentText("a "), (V{"a", ""}));
   EXPECT_EQ(SplitArgumentText(""), (V{""}));
   EXPECT_EQ(SplitArgumentText("\"a b\"\tc"), (V{"\"a", "b\"\tc"}));
+  // The work file's name is read before the rest is cut; it must be the
+  // same first piece.
+  for (const char* text : {"a b c", "a  b", "a ", "", " a", "\"a b\"\tc", "work.txt"}) {
+    EXPECT_EQ(WorkFileName(text), SplitArgumentText(text).front()) << text;
+  }
 }
 
 TEST(ParseRunParameters, ConvertsEveryPosition) {

@@ -1,5 +1,7 @@
 #include "output/records.h"
 
+#include <utility>
+
 #include "base/error.h"
 #include "platform/platform.h"
 
@@ -27,38 +29,41 @@ void RequireOneLine(const OutputRecords& records) {
 }  // namespace
 
 OutputRecords AssembleOutputRecords(const DrawingContext& context, const RunParameters& parameters,
-                                    const DimensionGeometry& geometry,
-                                    const TextPlacement& placement) {
+                                    DimensionGeometry geometry, TextPlacement placement) {
   const bool tolerance = RequestsTolerance(parameters.toleranceKey);
   OutputRecords records;
+  records.reserve(20);
   records.push_back("lg" + std::to_string(context.layerGroup));
   records.push_back("ly" + (context.layer ? std::to_string(*context.layer) : std::string()));
   if (tolerance) records.push_back("cn" + parameters.toleranceTextKind);
   records.push_back("lt1");
   records.push_back("lc" + parameters.lineColor);
-  records.push_back(geometry.extensionLine1);
-  records.push_back(geometry.extensionLine2);
-  records.push_back(geometry.arrowStroke1);
-  records.push_back(geometry.arrowStroke2);
-  records.push_back(geometry.arrowStroke3);
-  records.push_back(geometry.arrowStroke4);
-  records.push_back(geometry.arrowTailLine);
-  records.push_back(geometry.textRunLine);
+  records.push_back(std::move(geometry.extensionLine1));
+  records.push_back(std::move(geometry.extensionLine2));
+  records.push_back(std::move(geometry.arrowStroke1));
+  records.push_back(std::move(geometry.arrowStroke2));
+  records.push_back(std::move(geometry.arrowStroke3));
+  records.push_back(std::move(geometry.arrowStroke4));
+  records.push_back(std::move(geometry.arrowTailLine));
+  records.push_back(std::move(geometry.textRunLine));
   if (tolerance) {
-    records.push_back(placement.upperDeviationRecord);
-    records.push_back(placement.lowerDeviationRecord);
+    records.push_back(std::move(placement.upperDeviationRecord));
+    records.push_back(std::move(placement.lowerDeviationRecord));
   }
   records.push_back("cn" + parameters.valueTextKind);
-  if (tolerance) records.push_back(placement.classLabelRecord);
+  if (tolerance) records.push_back(std::move(placement.classLabelRecord));
   records.push_back("msg");
-  records.push_back(geometry.dimensionLine);
-  records.push_back(placement.valueTextRecord);
+  records.push_back(std::move(geometry.dimensionLine));
+  records.push_back(std::move(placement.valueTextRecord));
   RequireOneLine(records);
   return records;
 }
 
 std::string FileText(const OutputRecords& records) {
+  std::size_t size = 2;
+  for (const Record& record : records) size += record.size() + 2;
   std::string text;
+  text.reserve(size);
   for (const Record& record : records) {
     text += record;
     text += "\r\n";

@@ -22,9 +22,10 @@ using OutputRecords = std::vector<Record>;
 // "Z", which leave out the tolerance text kind and the three tolerance texts.
 // Throws an out-of-range error for a record that would hold a line end (a
 // CR or LF in a copied text), since the host reads one record per line.
+// The geometry and the placement are taken whole: their records move into
+// the result.
 OutputRecords AssembleOutputRecords(const DrawingContext& context, const RunParameters& parameters,
-                                    const DimensionGeometry& geometry,
-                                    const TextPlacement& placement);
+                                    DimensionGeometry geometry, TextPlacement placement);
 
 // Every record followed by CR LF, and one more CR LF at the end.
 std::string FileText(const OutputRecords& records);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -72,8 +73,7 @@ int CheckTable(std::string_view fileName) {
 void Run(std::string_view argumentText) {
   // The work file is read before any parameter is converted, so a missing
   // work file is reported first.
-  const std::string workFilePath =
-      ResolveInCurrentDirectory(SplitArgumentText(argumentText).front());
+  const std::string workFilePath = ResolveInCurrentDirectory(WorkFileName(argumentText));
   const Items workFileItems = ReadWorkFile(workFilePath);
 
   const RunParameters parameters = ParseRunParameters(argumentText);
@@ -86,12 +86,13 @@ void Run(std::string_view argumentText) {
   DrawingContext context = BuildDrawingContext(workFileItems, parameters);
   const ToleranceSpec tolerance = SettleTolerance(parameters, table ? &*table : nullptr, context);
   const DimensionText text = BuildDimensionText(parameters, context);
-  const DimensionGeometry geometry =
+  DimensionGeometry geometry =
       ComposeDimensionGeometry(context, parameters, text.width, tolerance.toleranceWidth);
   context.p4.y = geometry.y4;
-  const TextPlacement placement = PlaceTexts(context, parameters, geometry.y4, text, tolerance);
+  TextPlacement placement = PlaceTexts(context, parameters, geometry.y4, text, tolerance);
 
-  WriteWorkFile(workFilePath, AssembleOutputRecords(context, parameters, geometry, placement));
+  WriteWorkFile(workFilePath, AssembleOutputRecords(context, parameters, std::move(geometry),
+                                                    std::move(placement)));
 }
 
 int RunProcess(int argc, char** argv) {
@@ -120,7 +121,7 @@ int RunProcess(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // The files are read with this failure in mind and name themselves; an
     // allocation that fails later still comes from what the work file holds.
-    const std::string name(SplitArgumentText(argumentText).front());
+    const std::string name(WorkFileName(argumentText));
     ErrorFacts facts;
     facts.file = name;
     facts.fileRole = FileRole::kWorkFile;
