@@ -13,7 +13,12 @@ namespace diadim {
 namespace {
 
 bool BeginsWith(std::string_view item, std::string_view tag) {
-  return item.substr(0, tag.size()) == tag;
+  // Tags are two or three characters: compared in place, not by memcmp.
+  if (item.size() < tag.size()) return false;
+  for (std::size_t i = 0; i < tag.size(); ++i) {
+    if (item[i] != tag[i]) return false;
+  }
+  return true;
 }
 
 // A work file item as a report names it: its number from 1, its text and

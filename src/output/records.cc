@@ -1,5 +1,6 @@
 #include "output/records.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/error.h"
@@ -14,7 +15,9 @@ namespace {
 // draw records that no step made. Such a record cannot be written.
 void RequireOneLine(const OutputRecords& records) {
   for (std::size_t i = 0; i < records.size(); ++i) {
-    if (records[i].find_first_of("\r\n") != Record::npos) {
+    // A plain scan: find_first_of would search the set once per character.
+    if (std::any_of(records[i].begin(), records[i].end(),
+                    [](char c) { return c == '\r' || c == '\n'; })) {
       ErrorFacts facts;
       facts.record = i + 1;
       facts.recordText = records[i];

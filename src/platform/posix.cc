@@ -82,9 +82,8 @@ int OpenForReading(const std::string& path) {
     ::close(fd);
     RefuseNotAFile(path, status.st_mode);
   }
-  // A plain file is read as usual from here on.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) CloseAndFail(fd, path);
+  // O_NONBLOCK stays: reads of a plain file do not heed it (ReadPiece
+  // clears it should a file system answer EAGAIN all the same).
   return fd;
 }
 
@@ -190,8 +189,17 @@ InputFile::~InputFile() { ::close(static_cast<int>(handle_)); }
 
 std::string_view InputFile::ReadPiece() {
   for (;;) {
-    const ssize_t got = ::read(static_cast<int>(handle_), buffer_, sizeof buffer_);
+    const int fd = static_cast<int>(handle_);
+    const ssize_t got = ::read(fd, buffer_, sizeof buffer_);
     if (got >= 0) return std::string_view(buffer_, static_cast<std::size_t>(got));
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      const int flags = ::fcntl(fd, F_GETFL);
+      if (flags >= 0 && (flags & O_NONBLOCK) != 0 &&
+          ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+        continue;  // read again, now waiting as a plain read does
+      }
+      errno = EAGAIN;
+    }
     if (errno != EINTR) FailFile(Failure::kFileCannotRead, "cannot read", path_);
   }
 }

@@ -15,7 +15,8 @@ std::string JoinPath(std::string_view directory, char separator, std::string_vie
 }
 
 std::string ResolveInCurrentDirectory(std::string_view name) {
-  return JoinPath(platform::CurrentDirectory(), platform::kPathSeparator, name);
+  static const std::string currentDirectory = platform::CurrentDirectory();
+  return JoinPath(currentDirectory, platform::kPathSeparator, name);
 }
 
 }  // namespace diadim

@@ -11,7 +11,9 @@ namespace diadim {
 // The pure rule, for a given directory and separator.
 std::string JoinPath(std::string_view directory, char separator, std::string_view name);
 
-// The rule applied to the process's current directory.
+// The rule applied to the process's current directory, read once and kept
+// for the rest of the run: it does not change while diadim runs, and both
+// files are named relative to the same one.
 std::string ResolveInCurrentDirectory(std::string_view name);
 
 }  // namespace diadim
