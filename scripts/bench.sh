@@ -7,14 +7,20 @@
 # replacement of the work file (sync, then rename) costs what the disk asks,
 # and in memory (/dev/shm), where only the program's own work counts; each
 # ends with the ratio of diadim to the empty process, by medians and by
-# minimums. Needs hyperfine (Debian package `hyperfine`). RUNS sets the
-# number of runs (2000); BINARY another executable to time.
+# minimums over all runs.
+#
+# A shared machine drifts: its speed in one minute is not its speed in the
+# next. So the runs are made in BLOCKS blocks (20) of RUNS / BLOCKS runs of
+# each command, the order of the two commands swapped from block to block,
+# and the ratio of each block is printed too. Needs hyperfine (Debian
+# package `hyperfine`). RUNS sets the number of runs of each command (2000);
+# BINARY another executable to time.
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
 
 cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+cmake --build --preset release --target diadim >/dev/null
 binary=${BINARY:-$root/build/release/diadim}
 nothing=$root/build/release/do-nothing
 echo 'int main() { return 0; }' | "${CXX:-c++}" -O2 -static -x c++ - -o "$nothing"
@@ -24,24 +30,43 @@ echo 'int main() { return 0; }' | "${CXX:-c++}" -O2 -static -x c++ - -o "$nothin
 # still decodes code page 932, as it does for the example; an ASCII symbol
 # would never reach the decoder.
 args=$(LC_ALL=C sed "s/$(printf '\203\323')/$(printf '\343\203\274')/" examples/args)
+runs=${RUNS:-2000}
+blocks=${BLOCKS:-20}
+per_block=$(((runs + blocks - 1) / blocks))
 
 for base in "${TMPDIR:-/tmp}" /dev/shm; do
   [ -d "$base" ] || continue
   scratch=$(mktemp -d "$base/diadim-bench-XXXXXX")
   cp examples/tolerance.tbl examples/dim.tmp "$scratch/"
   cp examples/dim.tmp "$scratch/host.tmp"
-  echo "== work file in $base"
-  (cd "$scratch" && LC_ALL=ja_JP.WINDOWS-31J hyperfine -N --warmup 50 --runs "${RUNS:-2000}" \
-    --prepare "cp $scratch/host.tmp $scratch/dim.tmp" --export-json "$scratch/times.json" \
-    -n do-nothing "$nothing" \
-    -n diadim "$binary $args")
-  python3 - "$scratch/times.json" <<'PY'
-import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-nothing, diadim = results["do-nothing"], results["diadim"]
-for figure in ("median", "min"):
-    print(f"  {figure:6}: do-nothing {nothing[figure] * 1e6:7.1f} us, diadim {diadim[figure] * 1e6:7.1f} us,"
-          f" ratio {diadim[figure] / nothing[figure]:.3f}")
+  echo "== work file in $base: $blocks blocks of $per_block runs of each command"
+  block=1
+  while [ "$block" -le "$blocks" ]; do
+    if [ $((block % 2)) -eq 1 ]; then
+      set -- -n do-nothing "$nothing" -n diadim "$binary $args"
+    else
+      set -- -n diadim "$binary $args" -n do-nothing "$nothing"
+    fi
+    (cd "$scratch" && LC_ALL=ja_JP.WINDOWS-31J hyperfine -N --style none --warmup 20 \
+      --runs "$per_block" --prepare "cp $scratch/host.tmp $scratch/dim.tmp" \
+      --export-json "$scratch/block-$block.json" "$@" >/dev/null)
+    block=$((block + 1))
+  done
+  python3 - "$scratch" "$blocks" <<'PY'
+import json, statistics, sys
+scratch, blocks = sys.argv[1], int(sys.argv[2])
+times = {"do-nothing": [], "diadim": []}
+per_block = []
+for block in range(1, blocks + 1):
+    results = {r["command"]: r["times"] for r in json.load(open(f"{scratch}/block-{block}.json"))["results"]}
+    for command in times:
+        times[command] += results[command]
+    per_block.append(statistics.median(results["diadim"]) / statistics.median(results["do-nothing"]))
+print("  ratio of each block (medians):", " ".join(f"{r:.3f}" for r in per_block))
+for name, figure in (("median", statistics.median), ("min", min)):
+    nothing, diadim = figure(times["do-nothing"]), figure(times["diadim"])
+    print(f"  {name:6}: do-nothing {nothing * 1e6:7.1f} us, diadim {diadim * 1e6:7.1f} us,"
+          f" ratio {diadim / nothing:.3f}")
 PY
   rm -rf "$scratch"
 done

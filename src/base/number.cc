@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/error.h"
@@ -106,22 +107,27 @@ int BitWidth(Wide value) {
   return high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(value));
 }
 
-// Keeps the 15 digits of `q` (at least 10^14, below 10^15) without their
-// trailing zeros, two at a time.
-void TakeDigits(std::uint64_t q, Decimal& decimal) {
+// Writes `value` (below 10^(2 * pairs)) as 2 * pairs digits at `out`, two
+// at a time, in 32-bit arithmetic.
+void WritePairs(std::uint32_t value, int pairs, char* out) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  int at = kSignificantDigits;
-  while (at >= 2) {
-    const auto pair = static_cast<std::size_t>(q % 100);
-    q /= 100;
-    at -= 2;
-    decimal.digits[at] = kPairs[2 * pair];
-    decimal.digits[at + 1] = kPairs[2 * pair + 1];
+  for (int i = pairs - 1; i >= 0; --i) {
+    std::memcpy(out + 2 * i, kPairs + 2 * (value % 100), 2);
+    value /= 100;
   }
-  decimal.digits[0] = static_cast<char>('0' + q);
+}
+
+// Keeps the 15 digits of `q` (at least 10^14, below 10^15) without their
+// trailing zeros: the first seven, then the last eight.
+void TakeDigits(std::uint64_t q, Decimal& decimal) {
+  const auto head = static_cast<std::uint32_t>(q / 100000000);  // below 10^7
+  const auto tail = static_cast<std::uint32_t>(q % 100000000);
+  decimal.digits[0] = static_cast<char>('0' + head / 1000000);
+  WritePairs(head % 1000000, 3, decimal.digits + 1);
+  WritePairs(tail, 4, decimal.digits + 7);
   decimal.count = kSignificantDigits;
   while (decimal.digits[decimal.count - 1] == '0') --decimal.count;
 }

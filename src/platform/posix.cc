@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -93,11 +92,9 @@ int OpenForReading(const std::string& path) {
 // that name is not followed. -1, with errno set, on failure.
 int CreateNewFileIn(int folder, std::string& name) {
   constexpr unsigned kNames = 36 * 36 * 36 * 36;
-  const unsigned first =
-      static_cast<unsigned>((static_cast<unsigned long long>(::getpid()) * 131u +
-                             static_cast<unsigned long long>(
-                                 std::chrono::steady_clock::now().time_since_epoch().count())) %
-                            kNames);
+  // Processes that run at once start their search at names apart; a name
+  // taken moves the search on to the next one.
+  const unsigned first = static_cast<unsigned>(::getpid()) * 131u % kNames;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     unsigned number = (first + attempt) % kNames;
     name = ".dd0000";
@@ -188,10 +185,16 @@ InputFile::InputFile(const std::string& path) : path_(path), handle_(OpenForRead
 InputFile::~InputFile() { ::close(static_cast<int>(handle_)); }
 
 std::string_view InputFile::ReadPiece() {
+  // Only plain files are opened, and a plain file gives fewer bytes than
+  // asked for only at its end: no read is needed to see the end then.
+  if (atEnd_) return {};
   for (;;) {
     const int fd = static_cast<int>(handle_);
     const ssize_t got = ::read(fd, buffer_, sizeof buffer_);
-    if (got >= 0) return std::string_view(buffer_, static_cast<std::size_t>(got));
+    if (got >= 0) {
+      atEnd_ = static_cast<std::size_t>(got) < sizeof buffer_;
+      return std::string_view(buffer_, static_cast<std::size_t>(got));
+    }
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       const int flags = ::fcntl(fd, F_GETFL);
       if (flags >= 0 && (flags & O_NONBLOCK) != 0 &&
