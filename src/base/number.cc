@@ -92,6 +92,11 @@ __extension__ typedef unsigned __int128 Wide;
 
 constexpr int kMaxPowerOfTen = 38;  // 10^38 < 2^127
 
+constexpr int kLargestExactPowerOfTen = 22;
+constexpr double kExactPowersOfTen[kLargestExactPowerOfTen + 1] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 constexpr std::array<Wide, kMaxPowerOfTen + 1> kPowersOfTen = [] {
   std::array<Wide, kMaxPowerOfTen + 1> powers{};
   Wide power = 1;
@@ -127,8 +132,11 @@ void TakeDigits(std::uint64_t q, Decimal& decimal) {
   const auto tail = static_cast<std::uint32_t>(q % 100000000);
   decimal.digits[0] = static_cast<char>('0' + head / 1000000);
   WritePairs(head % 1000000, 3, decimal.digits + 1);
-  WritePairs(tail, 4, decimal.digits + 7);
-  decimal.count = kSignificantDigits;
+  decimal.count = 7;
+  if (tail != 0) {
+    WritePairs(tail, 4, decimal.digits + 7);
+    decimal.count = kSignificantDigits;
+  }
   while (decimal.digits[decimal.count - 1] == '0') --decimal.count;
 }
 
@@ -150,8 +158,38 @@ bool ToDecimalExactly(double magnitude, Decimal& decimal) {
   // first digit is this or one more.
   const int top = e + std::bit_width(m) - 1;
   int place = (top * 78913) >> 18;
+  // Powers of ten up to 10^22 are exact doubles: from 1 up, the comparison
+  // settles the place at once.
+  if (place >= -1 && place < kLargestExactPowerOfTen && magnitude >= kExactPowersOfTen[place + 1]) {
+    ++place;
+  }
   const Wide lowest = kPowersOfTen[kSignificantDigits - 1];
   const Wide beyond = kPowersOfTen[kSignificantDigits];
+  // The common case, a value with a fraction from 10^-5 up: 10^k fits 64
+  // bits, so value * 10^k = m * 10^k / 2^down takes one 64-bit product, and
+  // the division is a shift.
+  for (int k = kSignificantDigits - 1 - place; e <= 0 && e > -128 && k >= 0 && k <= 19;
+       k = kSignificantDigits - 1 - place) {
+    const int down = -e;
+    const Wide product = Wide{m} * static_cast<std::uint64_t>(kPowersOfTen[k]);
+    Wide q = product >> down;
+    if (q >= beyond) {
+      ++place;
+      continue;
+    }
+    if (down > 0) {
+      const Wide r = product - (q << down);
+      const Wide half = Wide{1} << (down - 1);
+      if (r > half || (r == half && (q & 1) != 0)) ++q;
+    }
+    if (q == beyond) {
+      q = lowest;
+      ++place;
+    }
+    TakeDigits(static_cast<std::uint64_t>(q), decimal);
+    decimal.exponent = place;
+    return true;
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int k = kSignificantDigits - 1 - place;
     const int up = std::max(e, 0), down = std::max(-e, 0);
@@ -252,9 +290,6 @@ void RequireFinite(double value, std::string_view meantFor) {
 // number and ten to the number of places are both exact doubles, so their
 // quotient is the correctly rounded value. Anything else: nullopt.
 std::optional<double> SimpleDecimal(std::string_view text) {
-  static constexpr double kPowersOfTenExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   std::size_t i = 0;
   const std::size_t n = text.size();
   const bool negative = i < n && text[i] == '-';
@@ -273,10 +308,10 @@ std::optional<double> SimpleDecimal(std::string_view text) {
     if (point) ++places;
     if (significant > 0 || c != '0') ++significant;
     whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
-    if (significant > kSignificantDigits || places > 22) return std::nullopt;
+    if (significant > kSignificantDigits || places > kLargestExactPowerOfTen) return std::nullopt;
   }
   if (digits == 0) return std::nullopt;
-  const double value = static_cast<double>(whole) / kPowersOfTenExact[places];
+  const double value = static_cast<double>(whole) / kExactPowersOfTen[places];
   return negative ? -value : value;
 }
 

@@ -351,11 +351,26 @@ void AppendFullWidth(CodePage codePage, std::string& out, std::string_view bytes
 
 }  // namespace
 
+namespace {
+
+// text.find(separator, start), with a plain loop for the one-byte
+// separators that items and parameters are cut at: the pieces are a few
+// bytes long, shorter than a library search takes to start.
+std::size_t FindSeparator(std::string_view text, std::string_view separator, std::size_t start) {
+  if (separator.size() != 1) return text.find(separator, start);
+  for (std::size_t i = start; i < text.size(); ++i) {
+    if (text[i] == separator[0]) return i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 std::vector<std::string_view> Cut(std::string_view text, std::string_view separator) {
   std::vector<std::string_view> pieces;
   std::size_t start = 0;
   for (;;) {
-    const std::size_t found = text.find(separator, start);
+    const std::size_t found = FindSeparator(text, separator, start);
     if (found == std::string_view::npos) {
       pieces.push_back(text.substr(start));
       return pieces;
@@ -369,11 +384,11 @@ std::optional<std::string_view> PieceAt(std::string_view text, std::string_view 
                                         std::size_t index) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < index; ++i) {
-    const std::size_t found = text.find(separator, start);
+    const std::size_t found = FindSeparator(text, separator, start);
     if (found == std::string_view::npos) return std::nullopt;
     start = found + separator.size();
   }
-  return text.substr(start, text.find(separator, start) - start);
+  return text.substr(start, FindSeparator(text, separator, start) - start);
 }
 
 void InitCodePage(unsigned codePage) { runCodePage = codePage; }
