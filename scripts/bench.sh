@@ -47,9 +47,14 @@ for base in "${TMPDIR:-/tmp}" /dev/shm; do
     else
       set -- -n diadim "$binary $args" -n do-nothing "$nothing"
     fi
-    (cd "$scratch" && LC_ALL=ja_JP.WINDOWS-31J hyperfine -N --style none --warmup 20 \
+    # hyperfine warns of outliers in every block on a busy machine; its
+    # words are shown only if it fails.
+    if ! (cd "$scratch" && LC_ALL=ja_JP.WINDOWS-31J hyperfine -N --style none --warmup 20 \
       --runs "$per_block" --prepare "cp $scratch/host.tmp $scratch/dim.tmp" \
-      --export-json "$scratch/block-$block.json" "$@" >/dev/null)
+      --export-json "$scratch/block-$block.json" "$@" >"$scratch/hyperfine.log" 2>&1); then
+      cat "$scratch/hyperfine.log" >&2
+      exit 1
+    fi
     block=$((block + 1))
   done
   python3 - "$scratch" "$blocks" <<'PY'
@@ -63,6 +68,7 @@ for block in range(1, blocks + 1):
         times[command] += results[command]
     per_block.append(statistics.median(results["diadim"]) / statistics.median(results["do-nothing"]))
 print("  ratio of each block (medians):", " ".join(f"{r:.3f}" for r in per_block))
+print(f"  median of the block ratios: {statistics.median(per_block):.3f}")
 for name, figure in (("median", statistics.median), ("min", min)):
     nothing, diadim = figure(times["do-nothing"]), figure(times["diadim"])
     print(f"  {name:6}: do-nothing {nothing * 1e6:7.1f} us, diadim {diadim * 1e6:7.1f} us,"
