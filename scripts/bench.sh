@@ -1,9 +1,11 @@
 #!/bin/sh
 # Times a whole run of the release executable on the bundled example against
 # starting and ending a static process that does nothing (built here from
-# an empty main), in the code page 932 locale. Both commands get the same
-# preparation (a fresh copy of the work file), so the difference is diadim's
-# own work. It runs twice: in a directory on the disk, where the durable
+# an empty main), in the code page 932 locale. A third static program,
+# replace-only, reads the work file and the table and replaces the work file
+# as a run does (a new file, sync, rename) and does nothing else: the floor
+# of any safe replace. All get the same preparation (a fresh copy of the work
+# file), so the differences are the programs' own work. It runs twice: in a directory on the disk, where the durable
 # replacement of the work file (sync, then rename) costs what the disk asks,
 # and in memory (/dev/shm), where only the program's own work counts; each
 # ends with the ratio of diadim to the empty process, by medians and by
@@ -11,7 +13,7 @@
 #
 # A shared machine drifts: its speed in one minute is not its speed in the
 # next. So the runs are made in BLOCKS blocks (20) of RUNS / BLOCKS runs of
-# each command, the order of the two commands swapped from block to block,
+# each command, the order of the commands reversed from block to block,
 # and the ratio of each block is printed too. Needs hyperfine (Debian
 # package `hyperfine`). RUNS sets the number of runs of each command (2000);
 # BINARY another executable to time.
@@ -24,6 +26,29 @@ cmake --build --preset release --target diadim >/dev/null
 binary=${BINARY:-$root/build/release/diadim}
 nothing=$root/build/release/do-nothing
 echo 'int main() { return 0; }' | "${CXX:-c++}" -O2 -static -x c++ - -o "$nothing"
+floor=$root/build/release/replace-only
+"${CXX:-c++}" -O2 -static -x c++ - -o "$floor" <<'CC'
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+static char content[65536];
+static ssize_t Read(const char* name) {
+  const int fd = open(name, O_RDONLY | O_CLOEXEC);
+  struct stat status;
+  if (fd < 0 || fstat(fd, &status) != 0) return -1;
+  const ssize_t got = read(fd, content, sizeof content);
+  close(fd);
+  return got;
+}
+int main() {
+  if (Read("tolerance.tbl") < 0) return 1;
+  const ssize_t size = Read("dim.tmp");
+  const int fd = open(".ddfloor", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (size < 0 || fd < 0 || write(fd, content, size) != size || fsync(fd) != 0) return 1;
+  return close(fd) != 0 || rename(".ddfloor", "dim.tmp") != 0;
+}
+CC
 # hyperfine takes only UTF-8 arguments: the code page 932 diameter symbol of
 # the example is replaced by U+30FC, whose UTF-8 bytes E3 83 BC are, in code
 # page 932, a double-byte character and a half-width katakana. So the run
@@ -43,9 +68,9 @@ for base in "${TMPDIR:-/tmp}" /dev/shm; do
   block=1
   while [ "$block" -le "$blocks" ]; do
     if [ $((block % 2)) -eq 1 ]; then
-      set -- -n do-nothing "$nothing" -n diadim "$binary $args"
+      set -- -n do-nothing "$nothing" -n replace-only "$floor" -n diadim "$binary $args"
     else
-      set -- -n diadim "$binary $args" -n do-nothing "$nothing"
+      set -- -n diadim "$binary $args" -n replace-only "$floor" -n do-nothing "$nothing"
     fi
     # hyperfine warns of outliers in every block on a busy machine; its
     # words are shown only if it fails.
@@ -60,19 +85,21 @@ for base in "${TMPDIR:-/tmp}" /dev/shm; do
   python3 - "$scratch" "$blocks" <<'PY'
 import json, statistics, sys
 scratch, blocks = sys.argv[1], int(sys.argv[2])
-times = {"do-nothing": [], "diadim": []}
+times = {"do-nothing": [], "replace-only": [], "diadim": []}
 per_block = []
 for block in range(1, blocks + 1):
     results = {r["command"]: r["times"] for r in json.load(open(f"{scratch}/block-{block}.json"))["results"]}
     for command in times:
         times[command] += results[command]
     per_block.append(statistics.median(results["diadim"]) / statistics.median(results["do-nothing"]))
-print("  ratio of each block (medians):", " ".join(f"{r:.3f}" for r in per_block))
+print("  diadim / do-nothing in each block (medians):", " ".join(f"{r:.3f}" for r in per_block))
 print(f"  median of the block ratios: {statistics.median(per_block):.3f}")
 for name, figure in (("median", statistics.median), ("min", min)):
-    nothing, diadim = figure(times["do-nothing"]), figure(times["diadim"])
-    print(f"  {name:6}: do-nothing {nothing * 1e6:7.1f} us, diadim {diadim * 1e6:7.1f} us,"
-          f" ratio {diadim / nothing:.3f}")
+    nothing = figure(times["do-nothing"])
+    floor, diadim = figure(times["replace-only"]), figure(times["diadim"])
+    print(f"  {name:6}: do-nothing {nothing * 1e6:7.1f} us,"
+          f" replace-only {floor * 1e6:7.1f} us (ratio {floor / nothing:.3f}),"
+          f" diadim {diadim * 1e6:7.1f} us (ratio {diadim / nothing:.3f})")
 PY
   rm -rf "$scratch"
 done
