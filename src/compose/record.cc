@@ -1,19 +1,29 @@
 #include "compose/record.h"
 
+#include <initializer_list>
+
 #include "base/number.h"
 
 namespace diadim {
 
+namespace {
+
+// The numbers, each written as the format writes it, one space between.
+void AppendNumbers(Record& record, std::string_view name, std::initializer_list<double> values) {
+  const char* separator = "";
+  for (const double value : values) {
+    record += separator;
+    AppendNumber(record, value, name);
+    separator = " ";
+  }
+}
+
+}  // namespace
+
 Record LineRecord(std::string_view name, double startX, double startY, double endX, double endY) {
   Record record;
   record.reserve(64);
-  AppendNumber(record, startX, name);
-  record += ' ';
-  AppendNumber(record, startY, name);
-  record += ' ';
-  AppendNumber(record, endX, name);
-  record += ' ';
-  AppendNumber(record, endY, name);
+  AppendNumbers(record, name, {startX, startY, endX, endY});
   return record;
 }
 
@@ -23,9 +33,7 @@ Record TextRecord(std::string_view name, std::string_view keyword, double x, dou
   record.reserve(64 + textField.size());
   record += keyword;
   record += ' ';
-  AppendNumber(record, x, name);
-  record += ' ';
-  AppendNumber(record, y, name);
+  AppendNumbers(record, name, {x, y});
   record += " 0 ";
   AppendNumber(record, directionY, name);
   record += ' ';
