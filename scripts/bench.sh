@@ -4,12 +4,12 @@
 # an empty main), in the code page 932 locale. A third static program,
 # replace-only, reads the work file and the table and replaces the work file
 # as a run does (a new file, sync, rename) and does nothing else: the floor
-# of any safe replace. All get the same preparation (a fresh copy of the work
-# file), so the differences are the programs' own work. It runs twice: in a directory on the disk, where the durable
-# replacement of the work file (sync, then rename) costs what the disk asks,
-# and in memory (/dev/shm), where only the program's own work counts; each
-# ends with the ratio of diadim to the empty process, by medians and by
-# minimums over all runs.
+# of any safe replace. All get the same preparation (a fresh copy of the
+# work file), so the differences are the programs' own work. It runs twice:
+# in a directory on the disk, where the durable replacement of the work
+# file costs what the disk asks, and in memory (/dev/shm), where only the
+# programs' own work counts; each ends with the ratios to the empty process,
+# by medians and by minimums over all runs.
 #
 # A shared machine drifts: its speed in one minute is not its speed in the
 # next. So the runs are made in BLOCKS blocks (20) of RUNS / BLOCKS runs of

@@ -37,8 +37,10 @@ blocks_log, symbols_file = sys.argv[1], sys.argv[2]
 starts, names = [], []
 for line in open(symbols_file):
     fields = line.split()
+    if len(fields) != 3 or fields[1] not in "tTwWi":
+        continue
     # The linker's own markers of empty arrays are not functions.
-    if len(fields) != 3 or fields[1] not in "tTwWi" or fields[2].endswith(("_array_start", "_array_end", "_iplt_start", "_iplt_end")):
+    if fields[2].endswith(("_array_start", "_array_end", "_iplt_start", "_iplt_end")):
         continue
     address = int(fields[0], 16)
     if starts and starts[-1] == address:

@@ -165,31 +165,6 @@ bool ToDecimalExactly(double magnitude, Decimal& decimal) {
   }
   const Wide lowest = kPowersOfTen[kSignificantDigits - 1];
   const Wide beyond = kPowersOfTen[kSignificantDigits];
-  // The common case, a value with a fraction from 10^-5 up: 10^k fits 64
-  // bits, so value * 10^k = m * 10^k / 2^down takes one 64-bit product, and
-  // the division is a shift.
-  for (int k = kSignificantDigits - 1 - place; e <= 0 && e > -128 && k >= 0 && k <= 19;
-       k = kSignificantDigits - 1 - place) {
-    const int down = -e;
-    const Wide product = Wide{m} * static_cast<std::uint64_t>(kPowersOfTen[k]);
-    Wide q = product >> down;
-    if (q >= beyond) {
-      ++place;
-      continue;
-    }
-    if (down > 0) {
-      const Wide r = product - (q << down);
-      const Wide half = Wide{1} << (down - 1);
-      if (r > half || (r == half && (q & 1) != 0)) ++q;
-    }
-    if (q == beyond) {
-      q = lowest;
-      ++place;
-    }
-    TakeDigits(static_cast<std::uint64_t>(q), decimal);
-    decimal.exponent = place;
-    return true;
-  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int k = kSignificantDigits - 1 - place;
     const int up = std::max(e, 0), down = std::max(-e, 0);

@@ -349,10 +349,6 @@ void AppendFullWidth(CodePage codePage, std::string& out, std::string_view bytes
   }
 }
 
-}  // namespace
-
-namespace {
-
 // text.find(separator, start), with a plain loop for the one-byte
 // separators that items and parameters are cut at: the pieces are a few
 // bytes long, shorter than a library search takes to start.
