@@ -94,6 +94,7 @@ ToleranceSpec SettleTolerance(const RunParameters& parameters, const Items* tabl
     // The drawing must show the deviations of the size it shows.
     const std::optional<ExactDecimal> writtenSize = WrittenSize(parameters, context);
     bool matched = false;
+    double largestLimit = 0;
     // The first item is the table's heading and never a candidate.
     for (std::size_t i = 1; table != nullptr && i < table->size(); ++i) {
       const std::string& row = (*table)[i];
@@ -116,6 +117,11 @@ ToleranceSpec SettleTolerance(const RunParameters& parameters, const Items* tabl
                               : RequireNumber(
                                     *candidate.sizeLimitText, Failure::kTableSizeLimitNotNumber,
                                     [&] { return RowPlace(i, row) + ", size limit"; }, facts);
+      ++spec.keyRows;
+      if (spec.largestLimit.empty() || sizeLimit > largestLimit) {
+        largestLimit = sizeLimit;
+        spec.largestLimit = *candidate.sizeLimitText;
+      }
       if (!RowFits(sizeLimit, writtenSize, D)) continue;
       if (candidate.isNote) {
         ErrorFacts note = facts();
@@ -137,11 +143,16 @@ ToleranceSpec SettleTolerance(const RunParameters& parameters, const Items* tabl
       const double L = Count(classLabel);
       u = L * w1 / 2 + (L - 1) * d1;
       matched = true;
+      spec.tableRow = i + 1;
       break;
     }
-    if (!matched) return spec;
+    if (!matched) {
+      spec.source = ToleranceSource::kNoRowMatched;
+      return spec;
+    }
   }
 
+  spec.source = key == "1" ? ToleranceSource::kSwitches : ToleranceSource::kTableRow;
   if (key == "1" && upper.empty()) {
     singleLine = true;
     classLabel.clear();

@@ -25,6 +25,14 @@ namespace diadim {
 // The most items a tolerance table file may hold.
 inline constexpr std::size_t kMaxToleranceTableItems = 1001;
 
+// Where the tolerance came from.
+enum class ToleranceSource {
+  kNone,          // the key "z" or "Z": no tolerance
+  kSwitches,      // the key "1": the deviations of "/U" and "/D"
+  kTableRow,      // the first fitting row of the table
+  kNoRowMatched,  // a class key that no row fits: no tolerance is drawn
+};
+
 struct ToleranceSpec {
   std::string classLabel;      // after the value text, e.g. "js6"; may be empty
   std::string upperDeviation;  // with its leading double quote once settled
@@ -32,6 +40,12 @@ struct ToleranceSpec {
   bool singleLine = false;
   double classLabelWidth = 0;  // already multiplied by S
   double toleranceWidth = 0;   // class label plus deviation block, times S
+
+  // How the lookup went, for a person who asks why (diadim --explain).
+  ToleranceSource source = ToleranceSource::kNone;
+  std::size_t tableRow = 0;  // the row that fitted, numbered from 1 (the heading is 1)
+  std::size_t keyRows = 0;   // rows whose first two characters are the key, up to the fitting one
+  std::string largestLimit;  // the largest size limit among them, as the table writes it
 };
 
 // A candidate row as a run reads it once its first two characters match

@@ -399,6 +399,25 @@ TEST(SettleTolerance, TakesTheRowOfTheWrittenSizeForRandomPoints) {
   }
 }
 
+TEST(SettleTolerance, TellsWhereTheToleranceCameFrom) {
+  const Items table = {"class/size/upper/lower", "H7/18/+0.018/0", "g6/30/-0.007/-0.020",
+                       "H7/50/+0.025/0", "H7/30/+0.021/0"};
+  const ToleranceSpec fitted = SettleTolerance(Key("H7"), &table, Context(20));
+  EXPECT_EQ(fitted.source, ToleranceSource::kTableRow);
+  EXPECT_EQ(fitted.tableRow, 4u);  // the heading is row 1
+  EXPECT_EQ(fitted.keyRows, 2u);
+
+  const ToleranceSpec beyond = SettleTolerance(Key("H7"), &table, Context(60));
+  EXPECT_EQ(beyond.source, ToleranceSource::kNoRowMatched);
+  EXPECT_EQ(beyond.keyRows, 3u);
+  EXPECT_EQ(beyond.largestLimit, "50");
+
+  EXPECT_EQ(SettleTolerance(Key("h7"), &table, Context(20)).keyRows, 0u);
+  EXPECT_EQ(SettleTolerance(Key("1", "", "0.1"), nullptr, Context(20)).source,
+            ToleranceSource::kSwitches);
+  EXPECT_EQ(SettleTolerance(Key("z"), nullptr, Context(20)).source, ToleranceSource::kNone);
+}
+
 TEST(ReadToleranceRow, TellsANoteFromADeviationWithoutItsPartner) {
   const struct {
     const char* row;
