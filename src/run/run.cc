@@ -174,6 +174,15 @@ void Run(std::string_view argumentText) {
                                       std::move(run.placement)));
 }
 
+Error WorkFileOutOfMemory(std::string_view argumentText) {
+  const std::string name(WorkFileName(argumentText));
+  ErrorFacts facts;
+  facts.file = name;
+  facts.fileRole = FileRole::kWorkFile;
+  return Error(Failure::kWorkFileOutOfMemory, "not enough memory for the work file " + Quoted(name),
+               facts);
+}
+
 int RunProcess(int argc, char** argv) {
   const unsigned codePage = platform::SetCodePageFromEnvironment();
   InitCodePage(codePage);
@@ -210,14 +219,7 @@ int RunProcess(int argc, char** argv) {
     ReportFailure(error, report);
     return ExitStatusOf(error.kind());
   } catch (const std::bad_alloc&) {
-    // The files are read with this failure in mind and name themselves; an
-    // allocation that fails later still comes from what the work file holds.
-    const std::string name(WorkFileName(runArguments));
-    ErrorFacts facts;
-    facts.file = name;
-    facts.fileRole = FileRole::kWorkFile;
-    const Error error(Failure::kWorkFileOutOfMemory,
-                      "not enough memory for the work file " + Quoted(name), facts);
+    const Error error = WorkFileOutOfMemory(runArguments);
     ReportFailure(error, ReportLine(error));
     return ExitStatusOf(error.kind());
   }
