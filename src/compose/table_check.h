@@ -12,7 +12,10 @@
 // ("t6/24/no value up to 24 mm") is deliberate: a run that reaches it ends
 // with its text in the error report, so a size the class does not cover
 // never takes the values of the next range. Empty items (blank lines) never
-// apply to any key and are passed over.
+// apply to any key and are passed over. A first item that has the shape of
+// a row is reported, since no run ever takes it. Bytes that do not decode
+// in the run's code page are shown as \xNN, so the lines read on its
+// console whatever the table's code page.
 #pragma once
 
 #include <string>

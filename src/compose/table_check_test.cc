@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/test_locale.h"
 #include "base/text.h"
 #include "compose/tolerance.h"
 
@@ -212,6 +213,63 @@ TEST_F(TableCheckTest, ReportsTheFirstItemBeyondWhatARunReads) {
   EXPECT_EQ(CheckToleranceTable(table),
             std::vector<std::string>{"row 1002 \"H7/1001/+1/0\": a run reads at most 1001 items: "
                                      "the table holds 1003"});
+}
+
+// The heading is never a candidate: a first line that is a row is lost to
+// every run, and the check says so; a heading is passed.
+TEST_F(TableCheckTest, ReportsAFirstLineThatHasTheShapeOfARow) {
+  const std::string lost =
+      "has the shape of a row, but the first line is the heading and is "
+      "never a candidate: no run takes it";
+  const struct {
+    std::string firstLine;
+    bool reported;
+  } cases[] = {
+      {"H7/30/+0.021/0", true},
+      {std::string("6j/10/ /") + kPlusMinus + "0.0045", true},
+      {"t6/24/no value up to 24 mm", true},
+      {"class/size/upper/lower", false},
+      {"H7/size/upper/lower", false},
+      {"ISO 286/2010/grade 7/limit deviations", false},
+      {"H7/30", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstLine);
+    const std::vector<std::string> expected =
+        c.reported ? std::vector<std::string>{"row 1 " + Quoted(c.firstLine) + ": " + lost}
+                   : std::vector<std::string>{};
+    EXPECT_EQ(CheckToleranceTable(Table({c.firstLine, "H7/50/+0.025/0"})), expected);
+  }
+}
+
+// A code page 932 table checked where the code page is UTF-8: the lines
+// show the bytes that are no UTF-8 as \xNN rather than as broken
+// characters, and a last line says why. Text that decodes stays as it is.
+class TableCheckUtf8Test : public LocaleTest {};
+
+TEST_F(TableCheckUtf8Test, ShowsBytesOfAnotherCodePageEscaped) {
+  if (!Use("C.UTF-8")) GTEST_SKIP() << "locale C.UTF-8 is not installed";
+  EXPECT_EQ(CheckToleranceTable(Table({
+                "class/size/upper/lower",
+                std::string("6j/10/ /") + kPlusMinus + "0.0045",
+                "6j/18/ /\xC2\xB1"
+                "0.0055",
+                "H7/30/+0.021/\xCE\xA6",
+            })),
+            (std::vector<std::string>{
+                "row 2 \"6j/10/ /\\x81}0.0045\": lower deviation \"\\x81}0.0045\" is not a "
+                "number with a sign",
+                "row 4 \"H7/30/+0.021/\xCE\xA6\": lower deviation \"\xCE\xA6\" is not a number "
+                "with a sign",
+                "bytes shown as \\xNN are not characters of this system's code page: check a "
+                "table in the code page of the host's runs (code page 932: on Linux under the "
+                "locale ja_JP.WINDOWS-31J)",
+            }));
+  // Nothing to escape: no word about code pages.
+  EXPECT_EQ(CheckToleranceTable(Table({"class", "H7/30/+0.021/\xCE\xA6"})),
+            (std::vector<std::string>{"row 2 \"H7/30/+0.021/\xCE\xA6\": lower deviation "
+                                      "\"\xCE\xA6\" is not a number with a sign"}));
 }
 
 }  // namespace
