@@ -58,6 +58,13 @@ std::string EncodeCharacter(wchar_t wide);
 // kana exists). A form that the code page cannot encode is not used.
 std::string ToFullWidth(std::string_view text);
 
+// A UTF-8 text of the program's own (a sentence for a person) in the code
+// page, for standard output. In code page 932 the characters of the
+// program's own Japanese sentences have their forms (a table made from
+// those sentences, code_page_932_sentences.inc); a character without a
+// form in the code page becomes "?".
+std::string CodePageTextOf(std::string_view utf8);
+
 // UTF-8, whatever the code page (the message box's texts): the code points
 // of `text`, where a byte that does not begin a well-formed sequence stands
 // for itself; and the bytes of a code point appended to `out`.
