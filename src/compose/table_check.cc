@@ -86,7 +86,12 @@ std::vector<std::string> CheckToleranceTable(const Items& items) {
       problem("a run reads at most " + std::to_string(kMaxToleranceTableItems) +
               " items: the table holds " + std::to_string(items.size()));
     }
-    if (row.empty()) continue;
+    if (row.empty()) {
+      // A blank line is a row of the empty key alone: a command line with
+      // two spaces before position 15 stops at it.
+      problem("a blank line: a run whose class key is empty stops at it (no size limit)");
+      continue;
+    }
     if (row.find_first_of("\r\n") != std::string::npos) {
       problem("holds a line end, which would end the run");
     }

@@ -38,7 +38,7 @@ std::string Table(const std::vector<std::string>& rows) {
   return content;
 }
 
-TEST_F(TableCheckTest, PassesWellFormedRowsNotesAndBlankLines) {
+TEST_F(TableCheckTest, PassesWellFormedRowsAndNotes) {
   const std::string table = Table({
       "class/size/upper/lower",
       "H7/30/+0.021/0",
@@ -46,7 +46,6 @@ TEST_F(TableCheckTest, PassesWellFormedRowsNotesAndBlankLines) {
       "t6/24/no value up to 24 mm",
       "t6/30/+0.054/+0.041",
       std::string("6j/10/ /") + kPlusMinus + "0.0045",
-      "",
       "g6/30/-0.007/-0.020/fields after the fourth",
       "k6/1e3/+0.5/-0",
       "h7/30/0/-0.021",
@@ -129,12 +128,16 @@ TEST_F(TableCheckTest, JudgesRowsAsARunDoes) {
                 // second is 0.1 to 15 digits, like the first.
                 "g6/0.1/-0.007/-0.020",
                 "g6/0.1000000000000001/-0.009/-0.025",
+                // The one row of the empty key.
+                "",
             })),
             (std::vector<std::string>{
                 "row 2 \"H7/30/0.5\": fewer than four fields",
                 "row 3 \"H7/50/+1e3\": fewer than four fields",
                 "row 5 \"g6/0.1000000000000001/-0.009/-0.025\": no diameter reaches it: row 4 of "
                 "the same key has the size limit \"0.1\"",
+                "row 6 \"\": a blank line: a run whose class key is empty stops at it (no size "
+                "limit)",
             }));
 }
 
@@ -143,7 +146,7 @@ TEST_F(TableCheckTest, JudgesRowsAsARunDoes) {
 // in any other way is reported.
 TEST_F(TableCheckTest, PassesOnlyRowsThatNoRunStopsAt) {
   const std::string plusMinus = kPlusMinus;
-  const std::vector<std::string> keys = {"H7", "h7", "6j", "t6", "H", "H11", "/x", "\"q"};
+  const std::vector<std::string> keys = {"H7", "h7", "6j", "t6", "H", "H11", "/x", "\"q", ""};
   const std::vector<std::string> limits = {"30",   "0",  "-1",  "x",   "",    "1e3", "+30",
                                            "30.0", ".5", " 30", "30 ", "1,5", "inf", "0.1"};
   const std::vector<std::string> fields = {
