@@ -47,7 +47,7 @@ std::string Problem(std::size_t position, std::string_view row, const std::strin
 
 std::vector<std::string> CheckToleranceTable(std::string_view content) {
   return CheckToleranceTable(
-      ParseItems(content, std::numeric_limits<std::size_t>::max(), "the tolerance table"));
+      ParseItems(content, std::numeric_limits<std::size_t>::max(), FileRole::kToleranceTable));
 }
 
 std::vector<std::string> CheckToleranceTable(const Items& items) {

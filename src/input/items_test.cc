@@ -36,9 +36,9 @@ TEST(ParseItems, FollowsTheItemRule) {
       {"blanks at end of file", "a\n  ", {"a", ""}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ParseItems(c.content, 50, "the work file"), c.items) << c.name;
+    EXPECT_EQ(ParseItems(c.content, 50, FileRole::kWorkFile), c.items) << c.name;
     // A file arrives in pieces that may end anywhere, between CR and LF too.
-    ItemReading reading{50, "the work file", {}, ItemState::kBetweenItems};
+    ItemReading reading{50, FileRole::kWorkFile, {}, ItemState::kBetweenItems};
     for (const char byte : c.content) AddPiece(reading, std::string_view(&byte, 1));
     EXPECT_EQ(FinishItems(reading), c.items) << c.name << ", byte by byte";
   }
@@ -47,16 +47,16 @@ TEST(ParseItems, FollowsTheItemRule) {
 TEST(ParseItems, StopsBeyondTheLimit) {
   std::string fifty;
   for (int i = 0; i < 50; ++i) fifty += "x\r\n";
-  EXPECT_EQ(ParseItems(fifty, 50, "the work file").size(), 50u);
+  EXPECT_EQ(ParseItems(fifty, 50, FileRole::kWorkFile).size(), 50u);
   try {
-    ParseItems(fifty + "\r\n", 50, "the work file");
+    ParseItems(fifty + "\r\n", 50, FileRole::kWorkFile);
     FAIL();
   } catch (const Error& error) {
     EXPECT_EQ(error.kind(), ErrorKind::kOutOfRange);
     EXPECT_STREQ(error.what(), "the work file holds more than 50 items");
   }
   // Refused at the first byte of the item too many, before its end.
-  ItemReading reading{50, "the work file", {}, ItemState::kBetweenItems};
+  ItemReading reading{50, FileRole::kWorkFile, {}, ItemState::kBetweenItems};
   AddPiece(reading, fifty);
   EXPECT_THROW(AddPiece(reading, "x"), Error);
 }
@@ -64,7 +64,7 @@ TEST(ParseItems, StopsBeyondTheLimit) {
 TEST(ReadItems, NamesTheFileItsRoleAndTheSystemsReason) {
   const std::string path = "/nonexistent-directory/t.tbl";
   try {
-    ReadItems(path, 10, "the tolerance table");
+    ReadItems(path, 10, FileRole::kToleranceTable);
     ADD_FAILURE() << "no error";
   } catch (const Error& error) {
     EXPECT_EQ(error.failure(), Failure::kFileCannotOpen);
@@ -74,7 +74,7 @@ TEST(ReadItems, NamesTheFileItsRoleAndTheSystemsReason) {
     EXPECT_EQ(error.facts().cause, SystemCause::kNotFound);
   }
   try {
-    ParseItems("a,b,c", 2, "the work file");
+    ParseItems("a,b,c", 2, FileRole::kWorkFile);
     ADD_FAILURE() << "no error";
   } catch (const Error& error) {
     EXPECT_EQ(error.failure(), Failure::kWorkFileTooManyItems);
