@@ -19,7 +19,7 @@
 #include "input/drawing_context.h"
 #include "input/items.h"
 #include "input/run_parameters.h"
-#include "output/records.h"
+#include "output/write_back.h"
 #include "platform/platform.h"
 #include "report/box_text.h"
 #include "report/explanation.h"
