@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "base/error.h"
 #include "base/number.h"
 #include "compose/dimension_text.h"
+#include "tests/support/test_support.h"
 
 namespace diadim {
 namespace {
@@ -36,6 +36,18 @@ RunParameters Key(const std::string& key, const std::string& upper = "",
   parameters.upperDeviationText = upper;
   parameters.lowerDeviationText = lower;
   return parameters;
+}
+
+// No tolerance drawn: the bare switch texts `upper` and `lower`, without
+// the opening quote of a text field, no class label and no widths.
+void ExpectNoTolerance(const ToleranceSpec& spec, const std::string& upper,
+                       const std::string& lower) {
+  EXPECT_EQ(spec.classLabel, "");
+  EXPECT_EQ(spec.upperDeviation, upper);
+  EXPECT_EQ(spec.lowerDeviation, lower);
+  EXPECT_FALSE(spec.singleLine);
+  EXPECT_EQ(spec.classLabelWidth, 0);
+  EXPECT_EQ(spec.toleranceWidth, 0);
 }
 
 const Items kJsTable = {"class/limit/upper/lower", "6j/3/ /0.003", "6j/6/+0.004/-0.004",
@@ -208,13 +220,7 @@ TEST(SettleTolerance, LooksUpTheTable) {
       EXPECT_EQ(spec.singleLine, c.singleLine);
       EXPECT_GT(spec.toleranceWidth, 0);
     } else {
-      // No match draws no tolerance: the bare switch texts, no widths.
-      EXPECT_EQ(spec.classLabel, "");
-      EXPECT_EQ(spec.upperDeviation, "up");
-      EXPECT_EQ(spec.lowerDeviation, "down");
-      EXPECT_FALSE(spec.singleLine);
-      EXPECT_EQ(spec.classLabelWidth, 0);
-      EXPECT_EQ(spec.toleranceWidth, 0);
+      ExpectNoTolerance(spec, "up", "down");  // no match draws none
     }
   }
 }
@@ -259,22 +265,9 @@ TEST(SettleTolerance, TakesExplicitDeviationsFromTheSwitches) {
 
 TEST(SettleTolerance, SettlesNothingWithoutATolerance) {
   for (const char* key : {"z", "Z"}) {
-    const ToleranceSpec spec = SettleTolerance(Key(key, "+1", "-1"), nullptr, Context(40));
-    EXPECT_EQ(spec.classLabel, "");
-    EXPECT_EQ(spec.upperDeviation, "+1");
-    EXPECT_EQ(spec.lowerDeviation, "-1");
-    EXPECT_FALSE(spec.singleLine);
-    EXPECT_EQ(spec.classLabelWidth, 0);
-    EXPECT_EQ(spec.toleranceWidth, 0);
+    ExpectNoTolerance(SettleTolerance(Key(key, "+1", "-1"), nullptr, Context(40)), "+1", "-1");
   }
 }
-
-struct FailureCase {
-  const char* name;
-  Items table;
-  ErrorKind kind;
-  std::string detail;  // a part of the report
-};
 
 // The drawing shows the deviations of the size it writes: the lookup takes
 // the exact decimal difference of the picked y values, rounded as the value
@@ -321,12 +314,9 @@ TEST(SettleTolerance, LooksUpTheSizeThatTheValueTextWrites) {
   const Items note = {"", "t6/30/no ISO 286 value up to 30 mm"};
   DrawingContext context = Context(30.4);
   context.p2.y = 30.4;
-  try {
-    SettleTolerance(Key("t6"), &note, context);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.failure(), Failure::kTableRowNote);
-    EXPECT_EQ(error.facts().diameter, 30);
+  if (const auto error = ExpectFailure(Failure::kTableRowNote,
+                                       [&] { SettleTolerance(Key("t6"), &note, context); })) {
+    EXPECT_EQ(error->facts().diameter, 30);
   }
 }
 
@@ -441,94 +431,112 @@ TEST(ReadToleranceRow, TellsANoteFromADeviationWithoutItsPartner) {
   }
 }
 
-TEST(SettleTolerance, RejectsMalformedCandidates) {
-  const FailureCase cases[] = {
-      {"no size limit", {"", "H7"}, ErrorKind::kOutOfRange, "tolerance table row 2 \"H7\""},
-      {"empty size limit",
-       {"", "G6/1/2/3", "H7//+1/0"},
-       ErrorKind::kTypeMismatch,
-       "tolerance table row 3 \"H7//+1/0\""},
-      {"size limit not a number", {"", "H7/1,5/+1/0"}, ErrorKind::kTypeMismatch, "\"1,5\""},
-      {"size limit with a blank", {"", "H7/ 50/+1/0"}, ErrorKind::kTypeMismatch, "\" 50\""},
-      {"bad row before the match",
-       {"", "H7/x/+1/0", "H7/50/+1/0"},
-       ErrorKind::kTypeMismatch,
-       "row 2"},
-      {"matching row of three fields",
-       {"", "H7/10/+1/0", "H7/50/+1"},
-       ErrorKind::kOutOfRange,
-       "tolerance table row 3 \"H7/50/+1\""},
-      {"matching row of two fields", {"", "H7/50"}, ErrorKind::kOutOfRange, "row 2"},
-  };
-  for (const FailureCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    try {
-      SettleTolerance(Key("H7"), &c.table, Context(20));
-      ADD_FAILURE() << "no error";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.kind(), c.kind);
-      EXPECT_NE(std::string(error.what()).find(c.detail), std::string::npos) << error.what();
-    }
-  }
-}
-
-TEST(SettleTolerance, NamesTheRowTheClassAndTheDiameterOfAFailure) {
+// Every candidate row that stops a run, keyed by its first two characters:
+// the failure names the row (numbered from 1, the heading is row 1) and its
+// text, the class, the size as written (D = 20 rounded to no places) and
+// the text found where a number was due; the report says where.
+TEST(SettleTolerance, RefusesMalformedCandidatesNamingTheRowTheClassAndTheSize) {
   const struct {
     const char* name;
     Items table;
     Failure failure;
     std::size_t row;
     std::optional<std::string> found;
+    std::string detail;  // a part of the report beyond the row's place, if any
   } cases[] = {
-      {"a note row",
-       {"", "t6/24/no ISO 286 value up to 24 mm"},
-       Failure::kTableRowNote,
+      {"no size limit", {"", "H7"}, Failure::kTableRowNoSizeLimit, 2, std::nullopt, ""},
+      {"a row without a size limit",
+       {"", "t6"},
+       Failure::kTableRowNoSizeLimit,
        2,
-       "no ISO 286 value up to 24 mm"},
-      {"a row without its lower deviation",
-       {"", "t6/10/+1/0", "t6/50/+1"},
-       Failure::kTableRowNoLowerDeviation,
+       std::nullopt,
+       ""},
+      {"empty size limit",
+       {"", "G6/1/2/3", "H7//+1/0"},
+       Failure::kTableSizeLimitNotNumber,
        3,
-       std::nullopt},
-      {"a row without a size limit", {"", "t6"}, Failure::kTableRowNoSizeLimit, 2, std::nullopt},
+       "",
+       ""},
+      {"size limit not a number",
+       {"", "H7/1,5/+1/0"},
+       Failure::kTableSizeLimitNotNumber,
+       2,
+       "1,5",
+       "\"1,5\""},
+      {"size limit with a blank",
+       {"", "H7/ 50/+1/0"},
+       Failure::kTableSizeLimitNotNumber,
+       2,
+       " 50",
+       "\" 50\""},
+      {"bad row before the match",
+       {"", "H7/x/+1/0", "H7/50/+1/0"},
+       Failure::kTableSizeLimitNotNumber,
+       2,
+       "x",
+       ""},
       {"a size limit that is no number",
        {"", "t6/x/+1/0"},
        Failure::kTableSizeLimitNotNumber,
        2,
-       "x"},
+       "x",
+       ""},
+      {"matching row of three fields",
+       {"", "H7/10/+1/0", "H7/50/+1"},
+       Failure::kTableRowNoLowerDeviation,
+       3,
+       std::nullopt,
+       ""},
+      {"a row without its lower deviation",
+       {"", "t6/10/+1/0", "t6/50/+1"},
+       Failure::kTableRowNoLowerDeviation,
+       3,
+       std::nullopt,
+       ""},
+      {"matching row of two fields",
+       {"", "H7/50"},
+       Failure::kTableRowNoLowerDeviation,
+       2,
+       std::nullopt,
+       ""},
+      {"a note row",
+       {"", "t6/24/no ISO 286 value up to 24 mm"},
+       Failure::kTableRowNote,
+       2,
+       "no ISO 286 value up to 24 mm",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      SettleTolerance(Key("t6"), &c.table, Context(20));
-      ADD_FAILURE() << "no error";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.failure(), c.failure);
-      EXPECT_EQ(error.facts().tableRow, c.row);
-      EXPECT_EQ(error.facts().rowText, c.table[c.row - 1]);
-      EXPECT_EQ(error.facts().classKey, "t6");
-      EXPECT_EQ(error.facts().diameter, 20);  // the size as written, D rounded to 0 places
-      EXPECT_EQ(error.facts().found, c.found);
+    const std::string& rowText = c.table[c.row - 1];
+    const std::string key = rowText.substr(0, 2);
+    if (const auto error =
+            ExpectFailure(c.failure, [&] { SettleTolerance(Key(key), &c.table, Context(20)); })) {
+      EXPECT_EQ(error->facts().tableRow, c.row);
+      EXPECT_EQ(error->facts().rowText, rowText);
+      EXPECT_EQ(error->facts().classKey, key);
+      EXPECT_EQ(error->facts().diameter, 20);
+      EXPECT_EQ(error->facts().found, c.found);
+      const std::string report = error->what();
+      EXPECT_NE(report.find("tolerance table row " + std::to_string(c.row) + " " + Quoted(rowText)),
+                std::string::npos)
+          << report;
+      EXPECT_NE(report.find(c.detail), std::string::npos) << report;
     }
   }
 }
 
-TEST(SettleTolerance, ComparesAndCountsCharactersNotBytes) {
-  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
-  if (std::setlocale(LC_CTYPE, "ja_JP.WINDOWS-31J") == nullptr) {
-    GTEST_SKIP() << "locale ja_JP.WINDOWS-31J is missing; run scripts/setup-locales.sh as root";
-  }
+class SettleToleranceCodePage932 : public CodePage932Test {};
+
+TEST_F(SettleToleranceCodePage932, ComparesAndCountsCharactersNotBytes) {
   // The key is phi (83 D3) and 7: the row's first two characters are three
   // bytes. Label phi7: L = 2, u = 3 + 0.5; k = 2, M = 2 (the upper text is
   // one double-byte character and the lower one two characters).
-  const std::string key =
-      "\x83\xD3"
-      "7";
-  const Items table = {"", key + "/50/\x83\xD3/-1"};
+  const std::string key = Cat({kPhi, "7"});
+  const Items table = {"", key + "/50/" + kPhi + "/-1"};
   const ToleranceSpec spec = SettleTolerance(Key(key), &table, Context(20));
-  std::setlocale(LC_CTYPE, saved.c_str());
   EXPECT_EQ(spec.classLabel, key);
-  EXPECT_EQ(spec.upperDeviation, "\"\x83\xD3");
+  EXPECT_EQ(spec.upperDeviation, Cat({"\"", kPhi}));
   EXPECT_EQ(spec.classLabelWidth, 3.5);
   EXPECT_EQ(spec.toleranceWidth, 3.5 + 2 * 2.5 / 2 + 2 * 2.5 / 2);
 }
