@@ -373,10 +373,6 @@ std::vector<Case> Cases() {
        "Cannot open the tolerance table file \"tables\": a folder, not a file.",
        "Ask your CAD administrator to check the table file's folder and parameter 15 "
        "(toleranceTableName)."},
-      {"a failure without facts", Error(ErrorKind::kOutOfRange, "detail"),
-       "実行中にエラーが起きました。", "下の詳細を CAD 管理者に伝えてください。",
-       "An error occurred while the command ran.",
-       "Give the details below to your CAD administrator."},
   };
 }
 

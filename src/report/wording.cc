@@ -232,13 +232,6 @@ constexpr FailureWording kFailureWordings[] = {
      FactCase::kAny,
      {"{file}を読むためのメモリが足りません。", "There is not enough memory to read {file}."},
      kCloseOtherPrograms},
-
-    // A failure that only says its kind and its detail.
-    {Failure::kUnspecified,
-     FactCase::kAny,
-     {"実行中にエラーが起きました。", "An error occurred while the command ran."},
-     {"下の詳細を CAD 管理者に伝えてください。",
-      "Give the details below to your CAD administrator."}},
 };
 
 bool Fits(FactCase when, const ErrorFacts& facts) {
