@@ -409,6 +409,26 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count) {
   return text.substr(0, position);
 }
 
+std::string EscapeUndecodable(std::string_view text) {
+  const CodePage codePage = CurrentCodePage();
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t position = 0; position < text.size();) {
+    const Character character = CharacterAt(codePage, text, position);
+    const auto byte = static_cast<unsigned char>(text[position]);
+    if (character.size == 1 && byte >= 0x80 && character.code == kNoCodePoint) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += text.substr(position, character.size);
+    }
+    position += character.size;
+  }
+  return out;
+}
+
 bool LastCharacterIs(std::string_view text, char c) {
   // Walked from the start: a trail byte cannot be told from a single-byte
   // character by looking backwards.

@@ -42,6 +42,12 @@ std::size_t CountCharacters(std::string_view text);
 // shorter.
 std::string_view FirstCharacters(std::string_view text, std::size_t count);
 
+// `text` with every byte that does not decode in the code page written as
+// \xNN (a lone lead byte, a stray UTF-8 continuation byte), so that a text
+// of another code page shows on a console as what it is: a table of code
+// page 932 checked under UTF-8 shows "\x81}0.0065", not a broken sign.
+std::string EscapeUndecodable(std::string_view text);
+
 // Whether the last character of `text` is the single-byte character `c`.
 // A double-byte character whose trail byte equals `c` does not count.
 bool LastCharacterIs(std::string_view text, char c);

@@ -531,7 +531,9 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
                            {"effect", w.Say(*s.effect)}});
     }
   }
-  return w.Text();
+  // Readable on the console: a byte of a file or the command line that does
+  // not decode in the run's code page is shown as \xNN.
+  return EscapeUndecodable(w.Text());
 }
 
 }  // namespace diadim

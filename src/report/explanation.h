@@ -7,7 +7,8 @@
 //
 // The text is in the run's code page, lines ending in "\n": Japanese
 // sentences are encoded into code page 932, and texts from the command
-// line and the files are shown as they stand.
+// line and the files are shown as they stand, but for bytes that do not
+// decode in the code page, which are shown as \xNN.
 #pragma once
 
 #include <optional>

@@ -107,11 +107,29 @@ struct ComposedRun {
   TextPlacement placement;
 };
 
+// An empty parameter 0 would name the current directory itself. The
+// report says that no work file is named, which a host author can act on;
+// the box says what it says of a folder given as the work file.
+[[noreturn]] void RefuseEmptyWorkFileName(std::string_view argumentText, const std::string& path) {
+  ErrorFacts facts;
+  facts.file = path;
+  facts.fileRole = FileRole::kWorkFile;
+  facts.cause = SystemCause::kFolder;
+  throw Error(Failure::kFileNotPlain,
+              argumentText.empty()
+                  ? "the command line is empty: parameter 0 (workFileName) names no work file"
+                  : "parameter 0 (workFileName) is empty (the command line begins with a blank): "
+                    "it names no work file",
+              facts);
+}
+
 ComposedRun Compose(std::string_view argumentText) {
   ComposedRun run;
   // The work file is read before any parameter is converted, so a missing
   // work file is reported first.
-  run.workFilePath = ResolveInCurrentDirectory(WorkFileName(argumentText));
+  const std::string_view workFileName = WorkFileName(argumentText);
+  run.workFilePath = ResolveInCurrentDirectory(workFileName);
+  if (workFileName.empty()) RefuseEmptyWorkFileName(argumentText, run.workFilePath);
   run.workFileItems = ReadWorkFile(run.workFilePath);
 
   run.parameters = ParseRunParameters(argumentText);

@@ -193,6 +193,11 @@ CASES = [
          lines=["Value text: \"40\", left as it is with no length estimated (W = 0), as "
                 "parameter 3 (digitForm) is 2, neither 0 nor 1, with no diameter symbol, as "
                 "parameter 11 (diameterSymbol) is \"N\"."]),
+    # A symbol in code page 932 where the code page is UTF-8: its two bytes
+    # are no characters there, count as two and are shown escaped.
+    case("bytes of another code page", args=lambda a: a.replace(" N 5", " \udc83\udcd3 5"),
+         lines=["Value text: \"\\x83\\xD340\", half-width, estimated length W = 9.5, with the "
+                "symbol \"\\x83\\xD3\" before the number."]),
     case("the switch /1 in the table's name", table=None,
          args=lambda a: a.replace(" N 5", " D 5").replace("tol.txt", "sub/1tab.tbl"),
          lines=["Value text: \"40\", half-width, estimated length W = 4, with no diameter "
