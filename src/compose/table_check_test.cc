@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/error.h"
-#include "base/test_locale.h"
 #include "base/text.h"
 #include "compose/tolerance.h"
 #include "tests/support/test_support.h"
@@ -238,7 +237,7 @@ TEST_F(TableCheckTest, ReportsAFirstLineThatHasTheShapeOfARow) {
 class TableCheckUtf8Test : public LocaleTest {};
 
 TEST_F(TableCheckUtf8Test, ShowsBytesOfAnotherCodePageEscaped) {
-  if (!Use("C.UTF-8")) GTEST_SKIP() << "locale C.UTF-8 is not installed";
+  USE_LOCALE_OR_SKIP(kUtf8Locale);
   EXPECT_EQ(CheckToleranceTable(Table({
                 "class/size/upper/lower",
                 std::string("6j/10/ /") + kPlusMinus + "0.0045",
