@@ -29,7 +29,9 @@ ErrorFacts FactsFor(FactCase when) {
       when == FactCase::kToleranceTable ? FileRole::kToleranceTable : FileRole::kWorkFile;
   facts.systemCode = 2;
   facts.cause = SystemCause::kNotFound;
-  facts.found = when == FactCase::kFoundEmpty ? "" : "x";
+  facts.found = when == FactCase::kFoundEmpty       ? ""
+                : when == FactCase::kFoundFullWidth ? "\uFF15"
+                                                    : "x";
   facts.classKey = "H7";
   facts.diameter = 20;
   facts.limit = 50;
@@ -50,9 +52,10 @@ TEST(FailureWordings, EveryEntryIsTakenForItsFactsAndFillsEveryPlaceholder) {
   for (const FailureWording& wording : FailureWordings()) {
     const ErrorFacts facts = FactsFor(wording.when);
     // An entry that an earlier one of its failure hides would never show.
-    EXPECT_EQ(&WordingOf(wording.failure, facts), &wording) << wording.what.english;
+    EXPECT_EQ(&WordingOf(wording.failure, facts, facts.found.value_or("")), &wording)
+        << wording.what.english;
     const Error error(wording.failure, "detail", facts);
-    for (const BoxLanguage language : {BoxLanguage::kJapanese, BoxLanguage::kEnglish}) {
+    for (const ReportLanguage language : {ReportLanguage::kJapanese, ReportLanguage::kEnglish}) {
       const FailureSentences sentences = DescribeFailure(error, language);
       for (const std::string& sentence : {sentences.what, sentences.todo}) {
         EXPECT_EQ(sentence.find_first_of("{}"), std::string::npos) << sentence;
