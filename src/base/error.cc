@@ -36,14 +36,8 @@ ErrorKind KindOf(Failure failure) {
 
 int ExitStatusOf(ErrorKind kind) { return static_cast<int>(kind); }
 
-Error::Error(ErrorKind kind, const std::string& detail)
-    : std::runtime_error(detail), kind_(kind), failure_(Failure::kUnspecified) {}
-
 Error::Error(Failure failure, const std::string& detail, ErrorFacts facts)
-    : std::runtime_error(detail),
-      kind_(KindOf(failure)),
-      failure_(failure),
-      facts_(std::move(facts)) {}
+    : std::runtime_error(detail), failure_(failure), facts_(std::move(facts)) {}
 
 std::string ReportLine(const Error& error) {
   return std::string("diadim: ") + ErrorKindName(error.kind()) + ": " + error.what() + "\n";

@@ -32,7 +32,6 @@ enum class ErrorKind {
 // Failure, KindOf and kEveryFailure are all made from this one list, so a
 // failure added here is known wherever every failure is gone through.
 #define DIADIM_FAILURES(X)                                                                         \
-  X(kUnspecified, kOutOfRange) /* thrown with a kind and a detail only */                          \
   /* out of range */                                                                               \
   X(kParameterMissing, kOutOfRange)         /* parameter, parameterName, parameterCount */         \
   X(kWorkFileTooManyItems, kOutOfRange)     /* limit */                                            \
@@ -156,16 +155,14 @@ int ExitStatusOf(ErrorKind kind);
 
 class Error : public std::runtime_error {
  public:
-  Error(ErrorKind kind, const std::string& detail);
   Error(Failure failure, const std::string& detail, ErrorFacts facts = {});
-  ErrorKind kind() const { return kind_; }
+  ErrorKind kind() const { return KindOf(failure_); }
   Failure failure() const { return failure_; }
   const ErrorFacts& facts() const { return facts_; }
   // A caller that knows more (which file it was reading) adds it on the way.
   ErrorFacts& facts() { return facts_; }
 
  private:
-  ErrorKind kind_;
   Failure failure_;
   ErrorFacts facts_;
 };

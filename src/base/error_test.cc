@@ -2,41 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include "base/test_locale.h"
+#include "tests/support/test_support.h"
 
 namespace diadim {
 namespace {
 
 class QuotedTest : public LocaleTest {};
-
-#define USE_LOCALE_OR_SKIP(locale)                                                          \
-  do {                                                                                      \
-    if (!Use(locale)) {                                                                     \
-      GTEST_SKIP() << "locale " << (locale) << " is missing; run scripts/setup-locales.sh " \
-                   << "as root";                                                            \
-    }                                                                                       \
-  } while (false)
-
-// Code page 932 bytes of the characters used below.
-constexpr std::string_view kPhi = "\x83\xD3";  // U+03C6; its trail byte alone is a half-width kana
-constexpr std::string_view kOmote = "\x95\x5C";  // U+8868; its trail byte alone is '\'
-
-std::string Repeat(std::string_view piece, std::size_t count) {
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) text += piece;
-  return text;
-}
-
-std::string Cat(std::initializer_list<std::string_view> pieces) {
-  std::string text;
-  for (std::string_view piece : pieces) text += piece;
-  return text;
-}
 
 struct QuotedCase {
   const char* name;
@@ -51,7 +26,7 @@ void ExpectQuoted(std::initializer_list<QuotedCase> cases) {
 // The head is made of 'h', the middle of 'm' and the tail of 't', so a row
 // tells which part of the text a report kept.
 TEST_F(QuotedTest, KeepsTheStartAndTheEndOfALongText932) {
-  USE_LOCALE_OR_SKIP("ja_JP.WINDOWS-31J");
+  USE_LOCALE_OR_SKIP(kCodePage932Locale);
   const std::string h31 = Repeat("h", 31);
   const std::string h32 = Repeat("h", 32);
   const std::string t47 = Repeat("t", 47);
@@ -87,7 +62,7 @@ TEST_F(QuotedTest, KeepsTheStartAndTheEndOfALongText932) {
 
 // An item can be megabytes long; the cut walks it once.
 TEST_F(QuotedTest, CutsAMegabyteText932) {
-  USE_LOCALE_OR_SKIP("ja_JP.WINDOWS-31J");
+  USE_LOCALE_OR_SKIP(kCodePage932Locale);
   const std::string h32 = Repeat("h", 32);
   ExpectQuoted({
       {"a megabyte middle", h32 + Repeat("m", 1000000) + Repeat(kOmote, 24),
@@ -99,7 +74,7 @@ TEST_F(QuotedTest, CutsAMegabyteText932) {
 }
 
 TEST_F(QuotedTest, CutsOnCharacterBoundariesInUtf8) {
-  USE_LOCALE_OR_SKIP("C.UTF-8");
+  USE_LOCALE_OR_SKIP(kUtf8Locale);
   constexpr std::string_view kThreeBytes = "\xE8\xA1\xA8";  // U+8868
   ExpectQuoted({
       {"a character across the head's cut",

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "tests/support/test_support.h"
 
 namespace diadim {
 namespace {
@@ -115,17 +116,15 @@ TEST(RequireNumber, ThrowsTypeMismatchNamingThePlace) {
             2.5);
   ErrorFacts facts;
   facts.parameter = 5;
-  try {
-    RequireNumber(
-        "abc", Failure::kParameterNotNumber, [] { return "parameter 5 (extensionGap)"; },
-        [&] { return facts; });
-    FAIL();
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::kTypeMismatch);
-    EXPECT_EQ(error.failure(), Failure::kParameterNotNumber);
-    EXPECT_EQ(error.facts().parameter, 5u);
-    EXPECT_EQ(error.facts().found, "abc");
-    EXPECT_STREQ(error.what(), "parameter 5 (extensionGap): \"abc\" is not a number");
+  if (const auto error = ExpectFailure(Failure::kParameterNotNumber, [&] {
+        RequireNumber(
+            "abc", Failure::kParameterNotNumber, [] { return "parameter 5 (extensionGap)"; },
+            [&] { return facts; });
+      })) {
+    EXPECT_EQ(error->kind(), ErrorKind::kTypeMismatch);
+    EXPECT_EQ(error->facts().parameter, 5u);
+    EXPECT_EQ(error->facts().found, "abc");
+    EXPECT_STREQ(error->what(), "parameter 5 (extensionGap): \"abc\" is not a number");
   }
 }
 
@@ -234,12 +233,11 @@ TEST(FormatNumber, RefusesNumbersThatAreNotFinite) {
   for (double value :
        {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
         std::numeric_limits<double>::quiet_NaN()}) {
-    try {
-      FormatNumber(value, "the dimension line");
-      FAIL();
-    } catch (const Error& error) {
-      EXPECT_EQ(error.kind(), ErrorKind::kOutOfRange);
-      EXPECT_EQ(std::string(error.what()).rfind("the dimension line: ", 0), 0u) << error.what();
+    SCOPED_TRACE(value);
+    if (const auto error = ExpectFailure(Failure::kNumberNotFinite,
+                                         [&] { FormatNumber(value, "the dimension line"); })) {
+      EXPECT_TRUE(std::string_view(error->what()).starts_with("the dimension line: "))
+          << error->what();
     }
   }
 }

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <cwchar>
 #include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "base/test_locale.h"
+#include "tests/support/test_support.h"
 
 namespace diadim {
 namespace {
@@ -17,43 +18,10 @@ using namespace std::string_view_literals;
 
 class CodePageTest : public LocaleTest {};
 
-constexpr const char* kCodePage932 = "ja_JP.WINDOWS-31J";
-constexpr const char* kUtf8 = "C.UTF-8";
-
-// Skips the test when the locale is missing; the test command runs the
-// setup script first, so this only happens in a bare build.
-#define USE_LOCALE_OR_SKIP(locale)                                                          \
-  do {                                                                                      \
-    if (!Use(locale)) {                                                                     \
-      GTEST_SKIP() << "locale " << (locale) << " is missing; run scripts/setup-locales.sh " \
-                   << "as root";                                                            \
-    }                                                                                       \
-  } while (false)
-
-// Code page 932 bytes of the characters used below.
-constexpr std::string_view kPhi = "\x83\xD3";         // U+03C6, double-byte
-constexpr std::string_view kOmote = "\x95\x5C";       // U+8868, trail byte is '\'
+// Code page 932 bytes of the half-width katakana used below.
 constexpr std::string_view kHalfKa = "\xB6";          // U+FF76
 constexpr std::string_view kHalfVoiced = "\xDE";      // U+FF9E
 constexpr std::string_view kHalfSemiVoiced = "\xDF";  // U+FF9F
-
-std::string Cat(std::initializer_list<std::string_view> pieces) {
-  std::string text;
-  for (std::string_view piece : pieces) text += piece;
-  return text;
-}
-
-// Shows a text as hex bytes, so a failure tells which bytes differ.
-std::string Hex(std::string_view text) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char byte : text) {
-    if (!hex.empty()) hex += ' ';
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 0xF];
-  }
-  return hex;
-}
 
 struct CountCase {
   std::string text;
@@ -105,7 +73,7 @@ TEST(PieceAt, AgreesWithCut) {
 }
 
 TEST_F(CodePageTest, CountsDoubleByteAndUndecodableBytesAsOneCharacterEach932) {
-  USE_LOCALE_OR_SKIP(kCodePage932);
+  USE_LOCALE_OR_SKIP(kCodePage932Locale);
   ExpectCounts({
       {"", 0},
       {"20.5", 4},
@@ -121,7 +89,7 @@ TEST_F(CodePageTest, CountsDoubleByteAndUndecodableBytesAsOneCharacterEach932) {
 }
 
 TEST_F(CodePageTest, CountsMultibyteAndUndecodableBytesAsOneCharacterEachUtf8) {
-  USE_LOCALE_OR_SKIP(kUtf8);
+  USE_LOCALE_OR_SKIP(kUtf8Locale);
   ExpectCounts({
       {"\xCF\x86"
        "20.5",
@@ -139,8 +107,87 @@ TEST_F(CodePageTest, CountsMultibyteAndUndecodableBytesAsOneCharacterEachUtf8) {
   });
 }
 
+// UTF-8 as diadim decodes it, against the C library's own conversion. (Code
+// page 932 is checked against its reference table by tests/codepage.)
+//
+// The sizes of the characters of `text` as the C library splits it: a byte
+// that does not begin a whole character is one character alone. glibc
+// takes four-byte forms up to U+1FFFFF; past U+10FFFF they are not UTF-8,
+// and diadim counts their bytes one by one, as a C runtime without UTF-8
+// does.
+std::vector<std::size_t> LibrarySplit(const std::string& text) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t position = 0; position < text.size();) {
+    std::mbstate_t state{};
+    wchar_t wide = 0;
+    std::size_t size = std::mbrtowc(&wide, text.data() + position, text.size() - position, &state);
+    if (size == 0 || size > text.size() - position || static_cast<char32_t>(wide) > 0x10FFFF) {
+      size = 1;
+    }
+    sizes.push_back(size);
+    position += size;
+  }
+  return sizes;
+}
+
+std::vector<std::size_t> OwnSplit(std::string_view text) {
+  std::vector<std::size_t> sizes;
+  while (!text.empty()) {
+    sizes.push_back(FirstCharacters(text, 1).size());
+    text.remove_prefix(sizes.back());
+  }
+  return sizes;
+}
+
+// Every text of two bytes, every one of three that begins with a lead byte
+// of three or four, and four-byte ones around each boundary of the
+// continuation bytes: split as the C library splits them, counted as many,
+// and each whole character encodes back to its bytes.
+TEST_F(CodePageTest, Utf8SplitsAsTheCLibrary) {
+  USE_LOCALE_OR_SKIP(kUtf8Locale);
+  std::vector<std::string> texts;
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) texts.push_back({static_cast<char>(a), static_cast<char>(b)});
+  }
+  for (int a = 0xE0; a <= 0xF4; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      for (int c = 0; c < 256; ++c) {
+        texts.push_back({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)});
+      }
+    }
+  }
+  const int edges[] = {0x00, 0x7F, 0x80, 0xBF, 0xC0};
+  for (int a = 0xF0; a <= 0xF7; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      for (const int c : edges) {
+        for (const int d : edges) {
+          texts.push_back({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c),
+                           static_cast<char>(d)});
+        }
+      }
+    }
+  }
+  int failures = 0;
+  for (const std::string& text : texts) {
+    const std::vector<std::size_t> expected = LibrarySplit(text);
+    bool same = OwnSplit(text) == expected && CountCharacters(text) == expected.size();
+    if (expected[0] > 1) {
+      std::mbstate_t state{};
+      wchar_t wide = 0;
+      std::mbrtowc(&wide, text.data(), text.size(), &state);
+      same = same && EncodeCharacter(wide) == text.substr(0, expected[0]);
+    }
+    if (!same && ++failures <= 10) {
+      std::string hex;
+      for (const unsigned char byte : text) hex += " " + std::to_string(byte);
+      ADD_FAILURE() << "text of bytes" << hex;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 TEST_F(CodePageTest, FirstCharactersKeepsDoubleByteCharactersWhole932) {
-  USE_LOCALE_OR_SKIP(kCodePage932);
+  USE_LOCALE_OR_SKIP(kCodePage932Locale);
   const std::string text = Cat({kPhi, "20"});
   EXPECT_EQ(FirstCharacters(text, 0), "");
   EXPECT_EQ(FirstCharacters(text, 1), kPhi);
@@ -154,7 +201,7 @@ TEST_F(CodePageTest, FirstCharactersKeepsDoubleByteCharactersWhole932) {
 }
 
 TEST_F(CodePageTest, LastCharacterIsDecodesFromTheStart932) {
-  USE_LOCALE_OR_SKIP(kCodePage932);
+  USE_LOCALE_OR_SKIP(kCodePage932Locale);
   const struct {
     std::string text;
     bool endsInBackslash;
@@ -180,14 +227,14 @@ TEST_F(CodePageTest, LastCharacterIsDecodesFromTheStart932) {
 }
 
 TEST_F(CodePageTest, LastCharacterIsInUtf8) {
-  USE_LOCALE_OR_SKIP(kUtf8);
+  USE_LOCALE_OR_SKIP(kUtf8Locale);
   EXPECT_TRUE(LastCharacterIs("/home/\xE8\xA1\xA8/", '/'));
   EXPECT_FALSE(LastCharacterIs("/home/\xE8\xA1\xA8", '/'));
   EXPECT_FALSE(LastCharacterIs("/", '\\'));
 }
 
 TEST_F(CodePageTest, ConvertsToFullWidth932) {
-  USE_LOCALE_OR_SKIP(kCodePage932);
+  USE_LOCALE_OR_SKIP(kCodePage932Locale);
   ExpectConversions({
       {"", ""},
       {"20.5", "\x82\x51\x82\x4F\x81\x44\x82\x54"},
@@ -361,17 +408,17 @@ void ExpectEveryHalfWidthKana(std::string (*encode)(char32_t)) {
 }
 
 TEST_F(CodePageTest, ConvertsEveryHalfWidthKana932) {
-  USE_LOCALE_OR_SKIP(kCodePage932);
+  USE_LOCALE_OR_SKIP(kCodePage932Locale);
   ExpectEveryHalfWidthKana(Cp932);
 }
 
 TEST_F(CodePageTest, ConvertsEveryHalfWidthKanaUtf8) {
-  USE_LOCALE_OR_SKIP(kUtf8);
+  USE_LOCALE_OR_SKIP(kUtf8Locale);
   ExpectEveryHalfWidthKana(Utf8);
 }
 
 TEST_F(CodePageTest, ConvertsToFullWidthUtf8) {
-  USE_LOCALE_OR_SKIP(kUtf8);
+  USE_LOCALE_OR_SKIP(kUtf8Locale);
   ExpectConversions({
       {"20.5", "\xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95"},
       {" ", "\xE3\x80\x80"},
@@ -391,6 +438,10 @@ TEST_F(CodePageTest, ConvertsToFullWidthUtf8) {
       {"\xFF"
        "1\xE3\x82",
        "\xFF\xEF\xBC\x91\xE3\x82"},
+      {"A !~", "Ａ　！～"},
+      {"ｶﾞﾊﾟｳﾞ", "ガパヴ"},
+      {"ｱﾞﾟ", "ア゛゜"},                      // marks that cannot combine stand alone
+      {"φ5\xFF\xE3\x82", "φ５\xFF\xE3\x82"},  // bytes that do not decode pass
   });
 }
 
@@ -406,7 +457,7 @@ TEST_F(CodePageTest, CLocaleEncodesNoFullWidthFormAndLeavesTextsUnchanged) {
 
 // Items can be megabytes long; every operation walks the text once.
 TEST_F(CodePageTest, LongTextsTakeLinearTime932) {
-  USE_LOCALE_OR_SKIP(kCodePage932);
+  USE_LOCALE_OR_SKIP(kCodePage932Locale);
   std::string text;
   for (int i = 0; i < 500000; ++i) text += Cat({kOmote, "\xB6\xDE", "\x80"});
   EXPECT_EQ(CountCharacters(text), 2000000u);

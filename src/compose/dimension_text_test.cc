@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <limits>
 #include <optional>
 #include <string>
 
 #include "base/error.h"
+#include "tests/support/test_support.h"
 
 namespace diadim {
 namespace {
@@ -97,13 +97,11 @@ TEST(BuildDimensionText, LeavesOtherDigitFormsUnmeasured) {
 
 TEST(BuildDimensionText, RejectsANegativeNumberOfPlaces) {
   for (double decimals : {-1.0, -0.6, -2.5}) {
-    RunParameters parameters = Parameters(decimals);
-    try {
-      BuildDimensionText(parameters, Context(20));
-      ADD_FAILURE() << decimals << " places accepted";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.kind(), ErrorKind::kInvalidArgument);
-      EXPECT_NE(std::string(error.what()).find("decimals"), std::string::npos);
+    SCOPED_TRACE(decimals);
+    if (const auto error = ExpectFailure(Failure::kDecimalsNegative, [&] {
+          BuildDimensionText(Parameters(decimals), Context(20));
+        })) {
+      EXPECT_NE(std::string(error->what()).find("decimals"), std::string::npos);
     }
   }
 }
@@ -114,42 +112,23 @@ TEST(BuildDimensionText, QuotesTheNegativeNumberOfPlacesAsGiven) {
   RunParameters parameters = Parameters(-0.6);
   parameters.positionalParameters = {"work.txt", "3", "1",  "0",     "0", "1", "2",
                                      "1",        "3", "15", "-0.60", "N", "5", "4"};
-  try {
-    BuildDimensionText(parameters, Context(20));
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "parameter 10 (decimals): \"-0.60\" gives a negative number of decimal places");
+  if (const auto error = ExpectFailure(Failure::kDecimalsNegative,
+                                       [&] { BuildDimensionText(parameters, Context(20)); })) {
+    EXPECT_STREQ(error->what(),
+                 "parameter 10 (decimals): \"-0.60\" gives a negative number of decimal places");
   }
 }
 
 TEST(BuildDimensionText, RefusesADiameterThatOverflowed) {
   // y2 - y1 beyond the range of a double: no "inf" may reach the value text.
-  try {
+  ExpectFailure(Failure::kNumberNotFinite, [] {
     BuildDimensionText(Parameters(2), Context(std::numeric_limits<double>::infinity()));
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::kOutOfRange);
-  }
+  });
 }
 
 // Under code page 932, where the host's diameter symbol is the double-byte
-// phi (83 D3); the previous code page is restored afterwards.
-class BuildDimensionTextCodePage932 : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = std::setlocale(LC_CTYPE, nullptr);
-    if (std::setlocale(LC_CTYPE, "ja_JP.WINDOWS-31J") == nullptr) {
-      GTEST_SKIP() << "locale ja_JP.WINDOWS-31J is missing; run scripts/setup-locales.sh as root";
-    }
-  }
-  void TearDown() override { std::setlocale(LC_CTYPE, saved_.c_str()); }
-
- private:
-  std::string saved_;
-};
-
-constexpr char kPhi[] = "\x83\xD3";
+// phi (83 D3).
+class BuildDimensionTextCodePage932 : public CodePage932Test {};
 
 TEST_F(BuildDimensionTextCodePage932, CountsADoubleByteSymbolAsOneCharacter) {
   const DimensionText half = BuildDimensionText(Parameters(1, kPhi, 0, 0), Context(20.46));

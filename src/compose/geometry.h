@@ -4,7 +4,7 @@
 // arrowhead strokes (inside, or outside with a tail for a small diameter).
 #pragma once
 
-#include "compose/record.h"
+#include "compose/record_format.h"
 #include "input/drawing_context.h"
 #include "input/run_parameters.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "tests/support/test_support.h"
 
 namespace diadim {
 namespace {
@@ -191,12 +192,8 @@ TEST(ComposeDimensionGeometry, ScalesEverySizeByAnUnsetScaleToZero) {
 TEST(ComposeDimensionGeometry, RefusesCoordinatesThatOverflowed) {
   RunParameters parameters = Parameters();
   parameters.arrowLength = 1e308;
-  try {
-    ComposeDimensionGeometry(Points(0, 0, 40, 20, 10), parameters, 0, 0);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::kOutOfRange);
-  }
+  ExpectFailure(Failure::kNumberNotFinite,
+                [&] { ComposeDimensionGeometry(Points(0, 0, 40, 20, 10), parameters, 0, 0); });
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ bool HasTheShapeOfARow(std::string_view item) {
 
 std::vector<std::string> CheckToleranceTable(std::string_view content) {
   return CheckToleranceTable(
-      ParseItems(content, std::numeric_limits<std::size_t>::max(), "the tolerance table"));
+      ParseItems(content, std::numeric_limits<std::size_t>::max(), FileRole::kToleranceTable));
 }
 
 std::vector<std::string> CheckToleranceTable(const Items& items) {

@@ -2,35 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
-#include "base/test_locale.h"
 #include "base/text.h"
 #include "compose/tolerance.h"
+#include "tests/support/test_support.h"
 
 namespace diadim {
 namespace {
 
 // The plus-minus sign is a double-byte character of code page 932.
-class TableCheckTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = std::setlocale(LC_CTYPE, nullptr);
-    if (std::setlocale(LC_CTYPE, "ja_JP.WINDOWS-31J") == nullptr) {
-      GTEST_SKIP() << "locale ja_JP.WINDOWS-31J is not installed";
-    }
-  }
-  void TearDown() override { std::setlocale(LC_CTYPE, saved_.c_str()); }
-
- private:
-  std::string saved_;
-};
-
-constexpr const char* kPlusMinus = "\x81\x7D";
+class TableCheckTest : public CodePage932Test {};
 
 std::string Table(const std::vector<std::string>& rows) {
   std::string content;
@@ -252,7 +237,7 @@ TEST_F(TableCheckTest, ReportsAFirstLineThatHasTheShapeOfARow) {
 class TableCheckUtf8Test : public LocaleTest {};
 
 TEST_F(TableCheckUtf8Test, ShowsBytesOfAnotherCodePageEscaped) {
-  if (!Use("C.UTF-8")) GTEST_SKIP() << "locale C.UTF-8 is not installed";
+  USE_LOCALE_OR_SKIP(kUtf8Locale);
   EXPECT_EQ(CheckToleranceTable(Table({
                 "class/size/upper/lower",
                 std::string("6j/10/ /") + kPlusMinus + "0.0045",

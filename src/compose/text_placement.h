@@ -4,7 +4,7 @@
 #pragma once
 
 #include "compose/dimension_text.h"
-#include "compose/record.h"
+#include "compose/record_format.h"
 #include "compose/tolerance.h"
 #include "input/drawing_context.h"
 #include "input/run_parameters.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "tests/support/test_support.h"
 
 namespace diadim {
 namespace {
@@ -121,12 +122,9 @@ TEST(PlaceTexts, RefusesAPositionThatOverflowed) {
   // Even a record the output then leaves out must not carry "inf".
   DrawingContext context = Context(0, 40, 10);
   context.toleranceMetrics.charHeight = 1e308;
-  try {
+  ExpectFailure(Failure::kNumberNotFinite, [&] {
     PlaceTexts(context, Offset(), 20, {"40", 4}, {});
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::kOutOfRange);
-  }
+  });
 }
 
 }  // namespace

@@ -72,10 +72,6 @@ bool RowFits(double sizeLimit, const std::optional<ExactDecimal>& writtenSize, d
   return Compare(*writtenSize, DecimalOf(sizeLimit)) <= 0;
 }
 
-Items LoadToleranceTable(const std::string& path) {
-  return ReadItems(path, kMaxToleranceTableItems, "the tolerance table");
-}
-
 ToleranceSpec SettleTolerance(const RunParameters& parameters, const Items* table,
                               const DrawingContext& context) {
   const std::string& key = parameters.toleranceKey;

@@ -7,7 +7,7 @@
 // are compared with the key, and the row fits when the size that the value
 // text writes is not above sizeLimit, both taken as decimals.
 //
-//   Items table = LoadToleranceTable(path);
+//   Items table = ReadToleranceTable(path);
 //   ToleranceSpec spec = SettleTolerance(parameters, &table, context);
 #pragma once
 
@@ -21,9 +21,6 @@
 #include "input/run_parameters.h"
 
 namespace diadim {
-
-// The most items a tolerance table file may hold.
-inline constexpr std::size_t kMaxToleranceTableItems = 1001;
 
 // Where the tolerance came from.
 enum class ToleranceSource {
@@ -69,10 +66,6 @@ ToleranceRow ReadToleranceRow(std::string_view row);
 // size that the value text writes (nullopt when D is not finite: then D
 // itself is compared).
 bool RowFits(double sizeLimit, const std::optional<ExactDecimal>& writtenSize, double D);
-
-// The table file's items (at most kMaxToleranceTableItems), read through the
-// platform layer.
-Items LoadToleranceTable(const std::string& path);
 
 // `table` is null when the key needs no table.
 ToleranceSpec SettleTolerance(const RunParameters& parameters, const Items* table,

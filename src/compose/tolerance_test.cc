@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "base/error.h"
 #include "base/number.h"
 #include "compose/dimension_text.h"
+#include "tests/support/test_support.h"
 
 namespace diadim {
 namespace {
@@ -36,6 +36,18 @@ RunParameters Key(const std::string& key, const std::string& upper = "",
   parameters.upperDeviationText = upper;
   parameters.lowerDeviationText = lower;
   return parameters;
+}
+
+// No tolerance drawn: the bare switch texts `upper` and `lower`, without
+// the opening quote of a text field, no class label and no widths.
+void ExpectNoTolerance(const ToleranceSpec& spec, const std::string& upper,
+                       const std::string& lower) {
+  EXPECT_EQ(spec.classLabel, "");
+  EXPECT_EQ(spec.upperDeviation, upper);
+  EXPECT_EQ(spec.lowerDeviation, lower);
+  EXPECT_FALSE(spec.singleLine);
+  EXPECT_EQ(spec.classLabelWidth, 0);
+  EXPECT_EQ(spec.toleranceWidth, 0);
 }
 
 const Items kJsTable = {"class/limit/upper/lower", "6j/3/ /0.003", "6j/6/+0.004/-0.004",
@@ -70,34 +82,18 @@ struct LookupCase {
   Items table;
   double diameter;
   bool matches;
-  std::string classLabel;  // when it matches
-  std::string upper;       // without the leading quote
-  std::string lower;
-  bool singleLine;
+  std::string classLabel = "";  // when it matches
+  std::string upper = "";       // without the leading quote
+  std::string lower = "";
+  bool singleLine = false;
 };
 
 TEST(SettleTolerance, LooksUpTheTable) {
   const LookupCase cases[] = {
-      {"only the first item has the key", "H7", {"H7/50/+0.025/0"}, 20, false, "", "", "", false},
-      {"no item at all", "H7", {}, 20, false, "", "", "", false},
-      {"D equal to the size limit",
-       "H7",
-       {"", "H7/20/+0.021/0"},
-       20,
-       true,
-       "H7",
-       "+0.021",
-       "0",
-       false},
-      {"D above every size limit",
-       "H7",
-       {"", "H7/10/+0.018/0", "H7/18/+0.021/0"},
-       20,
-       false,
-       "",
-       "",
-       "",
-       false},
+      {"only the first item has the key", "H7", {"H7/50/+0.025/0"}, 20, false},
+      {"no item at all", "H7", {}, 20, false},
+      {"D equal to the size limit", "H7", {"", "H7/20/+0.021/0"}, 20, true, "H7", "+0.021", "0"},
+      {"D above every size limit", "H7", {"", "H7/10/+0.018/0", "H7/18/+0.021/0"}, 20, false},
       {"rows are not sorted",
        "H7",
        {"", "H7/50/+0.025/0", "H7/30/+0.021/0"},
@@ -105,60 +101,19 @@ TEST(SettleTolerance, LooksUpTheTable) {
        true,
        "H7",
        "+0.025",
-       "0",
-       false},
-      {"case-sensitive key", "H7", {"", "h7/50/+0.025/0"}, 20, false, "", "", "", false},
-      {"a key of three characters never matches",
-       "H7a",
-       {"", "H7a/50/+1/0"},
-       20,
-       false,
-       "",
-       "",
-       "",
-       false},
-      {"a short item is compared whole",
-       "H",
-       {"", "Hx/50/1/2", "H/50/1/2"},
-       20,
-       false,
-       "",
-       "",
-       "",
-       false},
-      {"6j gives js6", "6j", {"", "6j/50/+1/-1"}, 20, true, "js6", "+1", "-1", false},
-      {"9J gives JS9", "9J", {"", "9J/50/+1/-1"}, 20, true, "JS9", "+1", "-1", false},
-      {"5j gives js5", "5j", {"", "5j/50/+1/-1"}, 20, true, "js5", "+1", "-1", false},
-      {"1j gives js1", "1j", {"", "1j/50/+1/-1"}, 20, true, "js1", "+1", "-1", false},
-      {"4J gives JS4", "4J", {"", "4J/50/+1/-1"}, 20, true, "JS4", "+1", "-1", false},
-      {"0j stays as it is", "0j", {"", "0j/50/+1/-1"}, 20, true, "0j", "+1", "-1", false},
-      {"a longer field 0 stays as it is",
-       "6j",
-       {"", "6jx/50/+1/-1"},
-       20,
-       true,
-       "6jx",
-       "+1",
-       "-1",
-       false},
-      {"a field 0 of another case stays",
-       "6J",
-       {"", "6J/50/+1/-1"},
-       20,
-       true,
-       "JS6",
-       "+1",
-       "-1",
-       false},
-      {"two blanks are not single-line",
-       "H7",
-       {"", "H7/50/  /0"},
-       20,
-       true,
-       "H7",
-       "  ",
-       "0",
-       false},
+       "0"},
+      {"case-sensitive key", "H7", {"", "h7/50/+0.025/0"}, 20, false},
+      {"a key of three characters never matches", "H7a", {"", "H7a/50/+1/0"}, 20, false},
+      {"a short item is compared whole", "H", {"", "Hx/50/1/2", "H/50/1/2"}, 20, false},
+      {"6j gives js6", "6j", {"", "6j/50/+1/-1"}, 20, true, "js6", "+1", "-1"},
+      {"9J gives JS9", "9J", {"", "9J/50/+1/-1"}, 20, true, "JS9", "+1", "-1"},
+      {"5j gives js5", "5j", {"", "5j/50/+1/-1"}, 20, true, "js5", "+1", "-1"},
+      {"1j gives js1", "1j", {"", "1j/50/+1/-1"}, 20, true, "js1", "+1", "-1"},
+      {"4J gives JS4", "4J", {"", "4J/50/+1/-1"}, 20, true, "JS4", "+1", "-1"},
+      {"0j stays as it is", "0j", {"", "0j/50/+1/-1"}, 20, true, "0j", "+1", "-1"},
+      {"a longer field 0 stays as it is", "6j", {"", "6jx/50/+1/-1"}, 20, true, "6jx", "+1", "-1"},
+      {"a field 0 of another case stays", "6J", {"", "6J/50/+1/-1"}, 20, true, "JS6", "+1", "-1"},
+      {"two blanks are not single-line", "H7", {"", "H7/50/  /0"}, 20, true, "H7", "  ", "0"},
       {"one blank is single-line", "H7", {"", "H7/50/ /0"}, 20, true, "H7", " ", "0", true},
       {"fields after the fourth are ignored",
        "H7",
@@ -167,8 +122,7 @@ TEST(SettleTolerance, LooksUpTheTable) {
        true,
        "H7",
        "+1",
-       "-1",
-       false},
+       "-1"},
       {"other rows are never split",
        "H7",
        {"", "junk", "", "G6 no fields", "H7/50/+1/-1"},
@@ -176,8 +130,7 @@ TEST(SettleTolerance, LooksUpTheTable) {
        true,
        "H7",
        "+1",
-       "-1",
-       false},
+       "-1"},
       {"rows after the match are never read",
        "H7",
        {"", "H7/50/+1/-1", "H7", "H7/x/y"},
@@ -185,8 +138,7 @@ TEST(SettleTolerance, LooksUpTheTable) {
        true,
        "H7",
        "+1",
-       "-1",
-       false},
+       "-1"},
       {"a passed-over row needs only two fields",
        "H7",
        {"", "H7/10", "H7/50/+1/-1"},
@@ -194,8 +146,7 @@ TEST(SettleTolerance, LooksUpTheTable) {
        true,
        "H7",
        "+1",
-       "-1",
-       false},
+       "-1"},
   };
   for (const LookupCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,13 +159,7 @@ TEST(SettleTolerance, LooksUpTheTable) {
       EXPECT_EQ(spec.singleLine, c.singleLine);
       EXPECT_GT(spec.toleranceWidth, 0);
     } else {
-      // No match draws no tolerance: the bare switch texts, no widths.
-      EXPECT_EQ(spec.classLabel, "");
-      EXPECT_EQ(spec.upperDeviation, "up");
-      EXPECT_EQ(spec.lowerDeviation, "down");
-      EXPECT_FALSE(spec.singleLine);
-      EXPECT_EQ(spec.classLabelWidth, 0);
-      EXPECT_EQ(spec.toleranceWidth, 0);
+      ExpectNoTolerance(spec, "up", "down");  // no match draws none
     }
   }
 }
@@ -259,22 +204,9 @@ TEST(SettleTolerance, TakesExplicitDeviationsFromTheSwitches) {
 
 TEST(SettleTolerance, SettlesNothingWithoutATolerance) {
   for (const char* key : {"z", "Z"}) {
-    const ToleranceSpec spec = SettleTolerance(Key(key, "+1", "-1"), nullptr, Context(40));
-    EXPECT_EQ(spec.classLabel, "");
-    EXPECT_EQ(spec.upperDeviation, "+1");
-    EXPECT_EQ(spec.lowerDeviation, "-1");
-    EXPECT_FALSE(spec.singleLine);
-    EXPECT_EQ(spec.classLabelWidth, 0);
-    EXPECT_EQ(spec.toleranceWidth, 0);
+    ExpectNoTolerance(SettleTolerance(Key(key, "+1", "-1"), nullptr, Context(40)), "+1", "-1");
   }
 }
-
-struct FailureCase {
-  const char* name;
-  Items table;
-  ErrorKind kind;
-  std::string detail;  // a part of the report
-};
 
 // The drawing shows the deviations of the size it writes: the lookup takes
 // the exact decimal difference of the picked y values, rounded as the value
@@ -321,12 +253,9 @@ TEST(SettleTolerance, LooksUpTheSizeThatTheValueTextWrites) {
   const Items note = {"", "t6/30/no ISO 286 value up to 30 mm"};
   DrawingContext context = Context(30.4);
   context.p2.y = 30.4;
-  try {
-    SettleTolerance(Key("t6"), &note, context);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.failure(), Failure::kTableRowNote);
-    EXPECT_EQ(error.facts().diameter, 30);
+  if (const auto error = ExpectFailure(Failure::kTableRowNote,
+                                       [&] { SettleTolerance(Key("t6"), &note, context); })) {
+    EXPECT_EQ(error->facts().diameter, 30);
   }
 }
 
@@ -447,94 +376,90 @@ TEST(ReadToleranceRow, TellsANoteFromADeviationWithoutItsPartner) {
   }
 }
 
-TEST(SettleTolerance, RejectsMalformedCandidates) {
-  const FailureCase cases[] = {
-      {"no size limit", {"", "H7"}, ErrorKind::kOutOfRange, "tolerance table row 2 \"H7\""},
-      {"empty size limit",
-       {"", "G6/1/2/3", "H7//+1/0"},
-       ErrorKind::kTypeMismatch,
-       "tolerance table row 3 \"H7//+1/0\""},
-      {"size limit not a number", {"", "H7/1,5/+1/0"}, ErrorKind::kTypeMismatch, "\"1,5\""},
-      {"size limit with a blank", {"", "H7/ 50/+1/0"}, ErrorKind::kTypeMismatch, "\" 50\""},
-      {"bad row before the match",
-       {"", "H7/x/+1/0", "H7/50/+1/0"},
-       ErrorKind::kTypeMismatch,
-       "row 2"},
-      {"matching row of three fields",
-       {"", "H7/10/+1/0", "H7/50/+1"},
-       ErrorKind::kOutOfRange,
-       "tolerance table row 3 \"H7/50/+1\""},
-      {"matching row of two fields", {"", "H7/50"}, ErrorKind::kOutOfRange, "row 2"},
-  };
-  for (const FailureCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    try {
-      SettleTolerance(Key("H7"), &c.table, Context(20));
-      ADD_FAILURE() << "no error";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.kind(), c.kind);
-      EXPECT_NE(std::string(error.what()).find(c.detail), std::string::npos) << error.what();
-    }
-  }
-}
-
-TEST(SettleTolerance, NamesTheRowTheClassAndTheDiameterOfAFailure) {
+// Every candidate row that stops a run, keyed by its first two characters:
+// the failure names the row (numbered from 1, the heading is row 1) and its
+// text, the class, the size as written (D = 20 rounded to no places) and
+// the text found where a number was due; the report says where.
+TEST(SettleTolerance, RefusesMalformedCandidatesNamingTheRowTheClassAndTheSize) {
   const struct {
     const char* name;
     Items table;
     Failure failure;
     std::size_t row;
-    std::optional<std::string> found;
+    std::optional<std::string> found = std::nullopt;
+    std::string detail = "";  // a part of the report beyond the row's place
   } cases[] = {
-      {"a note row",
-       {"", "t6/24/no ISO 286 value up to 24 mm"},
-       Failure::kTableRowNote,
+      {"no size limit", {"", "H7"}, Failure::kTableRowNoSizeLimit, 2},
+      {"a row without a size limit", {"", "t6"}, Failure::kTableRowNoSizeLimit, 2},
+      {"empty size limit", {"", "G6/1/2/3", "H7//+1/0"}, Failure::kTableSizeLimitNotNumber, 3, ""},
+      {"size limit not a number",
+       {"", "H7/1,5/+1/0"},
+       Failure::kTableSizeLimitNotNumber,
        2,
-       "no ISO 286 value up to 24 mm"},
-      {"a row without its lower deviation",
-       {"", "t6/10/+1/0", "t6/50/+1"},
-       Failure::kTableRowNoLowerDeviation,
-       3,
-       std::nullopt},
-      {"a row without a size limit", {"", "t6"}, Failure::kTableRowNoSizeLimit, 2, std::nullopt},
+       "1,5",
+       "\"1,5\""},
+      {"size limit with a blank",
+       {"", "H7/ 50/+1/0"},
+       Failure::kTableSizeLimitNotNumber,
+       2,
+       " 50",
+       "\" 50\""},
+      {"bad row before the match",
+       {"", "H7/x/+1/0", "H7/50/+1/0"},
+       Failure::kTableSizeLimitNotNumber,
+       2,
+       "x"},
       {"a size limit that is no number",
        {"", "t6/x/+1/0"},
        Failure::kTableSizeLimitNotNumber,
        2,
        "x"},
+      {"matching row of three fields",
+       {"", "H7/10/+1/0", "H7/50/+1"},
+       Failure::kTableRowNoLowerDeviation,
+       3},
+      {"a row without its lower deviation",
+       {"", "t6/10/+1/0", "t6/50/+1"},
+       Failure::kTableRowNoLowerDeviation,
+       3},
+      {"matching row of two fields", {"", "H7/50"}, Failure::kTableRowNoLowerDeviation, 2},
+      {"a note row",
+       {"", "t6/24/no ISO 286 value up to 24 mm"},
+       Failure::kTableRowNote,
+       2,
+       "no ISO 286 value up to 24 mm"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      SettleTolerance(Key("t6"), &c.table, Context(20));
-      ADD_FAILURE() << "no error";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.failure(), c.failure);
-      EXPECT_EQ(error.facts().tableRow, c.row);
-      EXPECT_EQ(error.facts().rowText, c.table[c.row - 1]);
-      EXPECT_EQ(error.facts().classKey, "t6");
-      EXPECT_EQ(error.facts().diameter, 20);  // the size as written, D rounded to 0 places
-      EXPECT_EQ(error.facts().found, c.found);
+    const std::string& rowText = c.table[c.row - 1];
+    const std::string key = rowText.substr(0, 2);
+    if (const auto error =
+            ExpectFailure(c.failure, [&] { SettleTolerance(Key(key), &c.table, Context(20)); })) {
+      EXPECT_EQ(error->facts().tableRow, c.row);
+      EXPECT_EQ(error->facts().rowText, rowText);
+      EXPECT_EQ(error->facts().classKey, key);
+      EXPECT_EQ(error->facts().diameter, 20);
+      EXPECT_EQ(error->facts().found, c.found);
+      const std::string report = error->what();
+      EXPECT_NE(report.find("tolerance table row " + std::to_string(c.row) + " " + Quoted(rowText)),
+                std::string::npos)
+          << report;
+      EXPECT_NE(report.find(c.detail), std::string::npos) << report;
     }
   }
 }
 
-TEST(SettleTolerance, ComparesAndCountsCharactersNotBytes) {
-  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
-  if (std::setlocale(LC_CTYPE, "ja_JP.WINDOWS-31J") == nullptr) {
-    GTEST_SKIP() << "locale ja_JP.WINDOWS-31J is missing; run scripts/setup-locales.sh as root";
-  }
+class SettleToleranceCodePage932 : public CodePage932Test {};
+
+TEST_F(SettleToleranceCodePage932, ComparesAndCountsCharactersNotBytes) {
   // The key is phi (83 D3) and 7: the row's first two characters are three
   // bytes. Label phi7: L = 2, u = 3 + 0.5; k = 2, M = 2 (the upper text is
   // one double-byte character and the lower one two characters).
-  const std::string key =
-      "\x83\xD3"
-      "7";
-  const Items table = {"", key + "/50/\x83\xD3/-1"};
+  const std::string key = Cat({kPhi, "7"});
+  const Items table = {"", key + "/50/" + kPhi + "/-1"};
   const ToleranceSpec spec = SettleTolerance(Key(key), &table, Context(20));
-  std::setlocale(LC_CTYPE, saved.c_str());
   EXPECT_EQ(spec.classLabel, key);
-  EXPECT_EQ(spec.upperDeviation, "\"\x83\xD3");
+  EXPECT_EQ(spec.upperDeviation, Cat({"\"", kPhi}));
   EXPECT_EQ(spec.classLabelWidth, 3.5);
   EXPECT_EQ(spec.toleranceWidth, 3.5 + 2 * 2.5 / 2 + 2 * 2.5 / 2);
 }

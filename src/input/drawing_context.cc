@@ -94,10 +94,6 @@ double TextKindNumber(const std::string& kind, std::size_t position, std::string
 
 }  // namespace
 
-Items ReadWorkFile(const std::string& path) {
-  return ReadItems(path, kMaxWorkFileItems, "the work file");
-}
-
 DrawingContext BuildDrawingContext(const Items& items, const RunParameters& parameters) {
   DrawingContext context;
   using MetricField = std::optional<double> TextMetrics::*;

@@ -1,9 +1,9 @@
 // The drawing as the host describes it in the work file.
 //
-// ReadWorkFile reads the work file's items; BuildDrawingContext finds the
-// records among them ("hcw", "hcd", "hch", "lg", "ly", "hs", "hp1" to
-// "hp4") and derives the metrics of the two text kinds, the layer group and
-// layer, the scale factor S, the four picked points with y1 <= y2, and D.
+// BuildDrawingContext finds the records among the work file's items
+// (ReadWorkFile): "hcw", "hcd", "hch", "lg", "ly", "hs", "hp1" to "hp4";
+// and derives the metrics of the two text kinds, the layer group and layer,
+// the scale factor S, the four picked points with y1 <= y2, and D.
 #pragma once
 
 #include <optional>
@@ -13,9 +13,6 @@
 #include "input/run_parameters.h"
 
 namespace diadim {
-
-// The most items a work file may hold.
-inline constexpr std::size_t kMaxWorkFileItems = 50;
 
 // Metrics of one text kind, in the units of the command-line sizes. A value
 // whose record the work file lacks is unset and counts as 0.
@@ -56,10 +53,6 @@ struct DrawingContext {
 
 // The value of an unset metric or scale in arithmetic.
 inline double ValueOrZero(const std::optional<double>& value) { return value.value_or(0.0); }
-
-// The work file's items (at most kMaxWorkFileItems), read through the
-// platform layer.
-Items ReadWorkFile(const std::string& path);
 
 DrawingContext BuildDrawingContext(const Items& items, const RunParameters& parameters);
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/error.h"
+#include "tests/support/test_support.h"
 
 namespace diadim {
 namespace {
@@ -137,12 +138,8 @@ TEST(BuildDrawingContext, ReportsEveryMalformedRecord) {
        ErrorKind::kTypeMismatch},
   };
   for (const auto& c : cases) {
-    try {
-      BuildDrawingContext(c.items, Kinds(c.valueKind, "1"));
-      ADD_FAILURE() << c.name << ": no error";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.kind(), c.kind) << c.name << ": " << error.what();
-    }
+    SCOPED_TRACE(c.name);
+    ExpectFailure(c.kind, [&] { BuildDrawingContext(c.items, Kinds(c.valueKind, "1")); });
   }
 }
 
@@ -192,18 +189,15 @@ TEST(BuildDrawingContext, NamesTheItemAndTheRecordOfAFailure) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      BuildDrawingContext(c.items, Kinds("7", "1"));
-      ADD_FAILURE() << "no error";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.failure(), c.failure);
-      EXPECT_EQ(error.facts().item, c.item);
+    if (const auto error =
+            ExpectFailure(c.failure, [&] { BuildDrawingContext(c.items, Kinds("7", "1")); })) {
+      EXPECT_EQ(error->facts().item, c.item);
       if (c.item) {
-        EXPECT_EQ(error.facts().itemText, c.items[*c.item - 1]);
+        EXPECT_EQ(error->facts().itemText, c.items[*c.item - 1]);
       }
-      EXPECT_EQ(error.facts().recordTag, c.tag);
-      EXPECT_EQ(error.facts().valuePosition, c.valuePosition);
-      EXPECT_EQ(error.facts().found, c.found);
+      EXPECT_EQ(error->facts().recordTag, c.tag);
+      EXPECT_EQ(error->facts().valuePosition, c.valuePosition);
+      EXPECT_EQ(error->facts().found, c.found);
     }
   }
 }

@@ -9,12 +9,10 @@
 namespace diadim {
 namespace {
 
-// The role that ReadWorkFile names; every other reader reads the tolerance
-// table.
-constexpr std::string_view kWorkFileRole = "the work file";
-
-FileRole RoleOf(std::string_view fileRole) {
-  return fileRole == kWorkFileRole ? FileRole::kWorkFile : FileRole::kToleranceTable;
+// The file of `fileRole` as a report line names it. Items are read from the
+// work file and the tolerance table alone.
+std::string ReportName(FileRole fileRole) {
+  return fileRole == FileRole::kWorkFile ? "the work file" : "the tolerance table";
 }
 
 bool IsTerminator(char c) { return c == ',' || c == '\n' || c == '\r'; }
@@ -28,11 +26,11 @@ void BeginItem(ItemReading& reading) {
   if (reading.items.size() == reading.maxItems) {
     ErrorFacts facts;
     facts.limit = reading.maxItems;
-    throw Error(
-        reading.fileRole == kWorkFileRole ? Failure::kWorkFileTooManyItems
-                                          : Failure::kTableTooManyItems,
-        reading.fileRole + " holds more than " + std::to_string(reading.maxItems) + " items",
-        facts);
+    throw Error(reading.fileRole == FileRole::kWorkFile ? Failure::kWorkFileTooManyItems
+                                                        : Failure::kTableTooManyItems,
+                ReportName(reading.fileRole) + " holds more than " +
+                    std::to_string(reading.maxItems) + " items",
+                facts);
   }
   reading.items.emplace_back();
   reading.state = ItemState::kBlanks;
@@ -92,16 +90,16 @@ void AddPiece(ItemReading& reading, std::string_view piece) {
 
 Items FinishItems(ItemReading& reading) { return std::move(reading.items); }
 
-Items ParseItems(std::string_view content, std::size_t maxItems, std::string_view fileRole) {
-  ItemReading reading{maxItems, std::string(fileRole), {}, ItemState::kBetweenItems};
+Items ParseItems(std::string_view content, std::size_t maxItems, FileRole fileRole) {
+  ItemReading reading{maxItems, fileRole, {}, ItemState::kBetweenItems};
   AddPiece(reading, content);
   return FinishItems(reading);
 }
 
-Items ReadItems(const std::string& path, std::size_t maxItems, std::string_view fileRole) {
+Items ReadItems(const std::string& path, std::size_t maxItems, FileRole fileRole) {
   try {
     platform::InputFile file(path);
-    ItemReading reading{maxItems, std::string(fileRole), {}, ItemState::kBetweenItems};
+    ItemReading reading{maxItems, fileRole, {}, ItemState::kBetweenItems};
     // A work file holds a dozen items, a table a few dozen.
     reading.items.reserve(std::min<std::size_t>(maxItems, 32));
     for (std::string_view piece = file.ReadPiece(); !piece.empty(); piece = file.ReadPiece()) {
@@ -113,14 +111,22 @@ Items ReadItems(const std::string& path, std::size_t maxItems, std::string_view 
     // that cannot be read.
     ErrorFacts facts;
     facts.file = path;
-    facts.fileRole = RoleOf(fileRole);
+    facts.fileRole = fileRole;
     throw Error(Failure::kFileOutOfMemory, "cannot read " + Quoted(path) + ": not enough memory",
                 facts);
   } catch (Error& error) {
     // The platform layer names the path; which file it is, is known here.
-    if (!error.facts().file.empty()) error.facts().fileRole = RoleOf(fileRole);
+    if (!error.facts().file.empty()) error.facts().fileRole = fileRole;
     throw;
   }
+}
+
+Items ReadWorkFile(const std::string& path) {
+  return ReadItems(path, kMaxWorkFileItems, FileRole::kWorkFile);
+}
+
+Items ReadToleranceTable(const std::string& path) {
+  return ReadItems(path, kMaxToleranceTableItems, FileRole::kToleranceTable);
 }
 
 }  // namespace diadim

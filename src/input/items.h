@@ -1,4 +1,5 @@
-// The item rule shared by the work file and the tolerance table file.
+// The two files that a run reads, the work file and the tolerance table,
+// and the item rule that both follow.
 //
 // An item ends at a comma or at a line end (LF, CR LF or a lone CR); blanks
 // in front of it are skipped; a blank line is an empty item; an item that
@@ -6,7 +7,8 @@
 // and line ends, and what follows the closing quote up to the next comma or
 // line end is dropped. The last line end of the file adds no item.
 //
-//   ParseItems("lg3,ly1\r\nhs 1 2\r\n", 50, "the work file") -> {"lg3", "ly1", "hs 1 2"}
+//   ParseItems("lg3,ly1\r\nhs 1 2\r\n", 50, FileRole::kWorkFile) -> {"lg3", "ly1", "hs 1 2"}
+//   Items workFile = ReadWorkFile(path);
 //
 // A file is read piece by piece (ReadItems), so that one with more items
 // than allowed is refused at the first item too many, however much follows.
@@ -17,9 +19,17 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
+
 namespace diadim {
 
 using Items = std::vector<std::string>;
+
+// The most items a work file may hold.
+inline constexpr std::size_t kMaxWorkFileItems = 50;
+
+// The most items a tolerance table file may hold.
+inline constexpr std::size_t kMaxToleranceTableItems = 1001;
 
 // Where the reading of items stands between two pieces of a file.
 enum class ItemState {
@@ -33,7 +43,7 @@ enum class ItemState {
 
 struct ItemReading {
   std::size_t maxItems = 0;
-  std::string fileRole;  // "the work file": names the file in a report
+  FileRole fileRole = FileRole::kWorkFile;  // which file: its report names it
   Items items;
   ItemState state = ItemState::kBetweenItems;
 };
@@ -47,12 +57,21 @@ void AddPiece(ItemReading& reading, std::string_view piece);
 Items FinishItems(ItemReading& reading);
 
 // The items of `content`, in file order. Throws an out-of-range error naming
-// `fileRole` as soon as an item beyond `maxItems` is read.
-Items ParseItems(std::string_view content, std::size_t maxItems, std::string_view fileRole);
+// the file of `fileRole` as soon as an item beyond `maxItems` is read.
+Items ParseItems(std::string_view content, std::size_t maxItems, FileRole fileRole);
 
 // The items of the file at `path`, read piece by piece and no further than
-// the item beyond `maxItems`. Throws a file error naming the file when it
-// cannot be opened or read, or when its items do not fit in memory.
-Items ReadItems(const std::string& path, std::size_t maxItems, std::string_view fileRole);
+// the item beyond `maxItems`. Throws a file error naming the file and its
+// role when it cannot be opened or read, or when its items do not fit in
+// memory.
+Items ReadItems(const std::string& path, std::size_t maxItems, FileRole fileRole);
+
+// The work file's items (at most kMaxWorkFileItems), read through the
+// platform layer.
+Items ReadWorkFile(const std::string& path);
+
+// The tolerance table file's items (at most kMaxToleranceTableItems), read
+// through the platform layer.
+Items ReadToleranceTable(const std::string& path);
 
 }  // namespace diadim

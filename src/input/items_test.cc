@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "tests/support/test_support.h"
 
 namespace diadim {
 namespace {
@@ -36,9 +37,9 @@ TEST(ParseItems, FollowsTheItemRule) {
       {"blanks at end of file", "a\n  ", {"a", ""}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ParseItems(c.content, 50, "the work file"), c.items) << c.name;
+    EXPECT_EQ(ParseItems(c.content, 50, FileRole::kWorkFile), c.items) << c.name;
     // A file arrives in pieces that may end anywhere, between CR and LF too.
-    ItemReading reading{50, "the work file", {}, ItemState::kBetweenItems};
+    ItemReading reading{50, FileRole::kWorkFile, {}, ItemState::kBetweenItems};
     for (const char byte : c.content) AddPiece(reading, std::string_view(&byte, 1));
     EXPECT_EQ(FinishItems(reading), c.items) << c.name << ", byte by byte";
   }
@@ -47,38 +48,44 @@ TEST(ParseItems, FollowsTheItemRule) {
 TEST(ParseItems, StopsBeyondTheLimit) {
   std::string fifty;
   for (int i = 0; i < 50; ++i) fifty += "x\r\n";
-  EXPECT_EQ(ParseItems(fifty, 50, "the work file").size(), 50u);
-  try {
-    ParseItems(fifty + "\r\n", 50, "the work file");
-    FAIL();
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::kOutOfRange);
-    EXPECT_STREQ(error.what(), "the work file holds more than 50 items");
+  EXPECT_EQ(ParseItems(fifty, 50, FileRole::kWorkFile).size(), 50u);
+  // Each file by its own failure and name.
+  const struct {
+    FileRole role;
+    Failure failure;
+    const char* report;
+  } cases[] = {
+      {FileRole::kWorkFile, Failure::kWorkFileTooManyItems,
+       "the work file holds more than 50 items"},
+      {FileRole::kToleranceTable, Failure::kTableTooManyItems,
+       "the tolerance table holds more than 50 items"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    if (const auto error =
+            ExpectFailure(c.failure, [&] { ParseItems(fifty + "\r\n", 50, c.role); })) {
+      EXPECT_EQ(error->kind(), ErrorKind::kOutOfRange);
+      EXPECT_STREQ(error->what(), c.report);
+      EXPECT_EQ(error->facts().limit, 50u);
+    }
   }
   // Refused at the first byte of the item too many, before its end.
-  ItemReading reading{50, "the work file", {}, ItemState::kBetweenItems};
+  ItemReading reading{50, FileRole::kWorkFile, {}, ItemState::kBetweenItems};
   AddPiece(reading, fifty);
-  EXPECT_THROW(AddPiece(reading, "x"), Error);
+  ExpectFailure(Failure::kWorkFileTooManyItems, [&] { AddPiece(reading, "x"); });
 }
 
 TEST(ReadItems, NamesTheFileItsRoleAndTheSystemsReason) {
   const std::string path = "/nonexistent-directory/t.tbl";
-  try {
-    ReadItems(path, 10, "the tolerance table");
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.failure(), Failure::kFileCannotOpen);
-    EXPECT_EQ(error.facts().file, path);
-    EXPECT_EQ(error.facts().fileRole, FileRole::kToleranceTable);
-    EXPECT_EQ(error.facts().systemCode, ENOENT);
-    EXPECT_EQ(error.facts().cause, SystemCause::kNotFound);
-  }
-  try {
-    ParseItems("a,b,c", 2, "the work file");
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.failure(), Failure::kWorkFileTooManyItems);
-    EXPECT_EQ(error.facts().limit, 2u);
+  for (const FileRole role : {FileRole::kWorkFile, FileRole::kToleranceTable}) {
+    SCOPED_TRACE(static_cast<int>(role));
+    if (const auto error =
+            ExpectFailure(Failure::kFileCannotOpen, [&] { ReadItems(path, 10, role); })) {
+      EXPECT_EQ(error->facts().file, path);
+      EXPECT_EQ(error->facts().fileRole, role);
+      EXPECT_EQ(error->facts().systemCode, ENOENT);
+      EXPECT_EQ(error->facts().cause, SystemCause::kNotFound);
+    }
   }
 }
 

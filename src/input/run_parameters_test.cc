@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/error.h"
+#include "tests/support/test_support.h"
 
 namespace diadim {
 namespace {
@@ -119,34 +120,26 @@ TEST(ParseRunParameters, ReportsTheFirstFaultInTheHostsOrder) {
       {kBase + " /U y", ErrorKind::kOutOfRange, "parameter 19 (upperDeviationArg) is missing"},
   };
   for (const auto& c : cases) {
-    try {
-      ParseRunParameters(c.text);
-      ADD_FAILURE() << c.text << ": no error";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.kind(), c.kind) << c.text;
-      EXPECT_EQ(std::string(error.what()).rfind(c.detailStart, 0), 0u) << error.what();
+    SCOPED_TRACE(c.text);
+    if (const auto error = ExpectFailure(c.kind, [&] { ParseRunParameters(c.text); })) {
+      EXPECT_TRUE(std::string_view(error->what()).starts_with(c.detailStart)) << error->what();
     }
   }
 }
 
 TEST(ParseRunParameters, NamesTheParameterOfAFailure) {
-  try {
-    ParseRunParameters("work.txt 07 3.0 1.9 -0.5 x 2 1.5 3 15 2 %% 5 4 H7 tol.txt 2");
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.failure(), Failure::kParameterNotNumber);
-    EXPECT_EQ(error.facts().parameter, 5u);
-    EXPECT_EQ(error.facts().parameterName, "extensionGap");
-    EXPECT_EQ(error.facts().found, "x");
+  if (const auto error = ExpectFailure(Failure::kParameterNotNumber, [] {
+        ParseRunParameters("work.txt 07 3.0 1.9 -0.5 x 2 1.5 3 15 2 %% 5 4 H7 tol.txt 2");
+      })) {
+    EXPECT_EQ(error->facts().parameter, 5u);
+    EXPECT_EQ(error->facts().parameterName, "extensionGap");
+    EXPECT_EQ(error->facts().found, "x");
   }
-  try {
-    ParseRunParameters("work.txt 07 3.0");
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.failure(), Failure::kParameterMissing);
-    EXPECT_EQ(error.facts().parameter, 16u);
-    EXPECT_EQ(error.facts().parameterName, "toleranceTextKind");
-    EXPECT_EQ(error.facts().parameterCount, 3u);
+  if (const auto error = ExpectFailure(Failure::kParameterMissing,
+                                       [] { ParseRunParameters("work.txt 07 3.0"); })) {
+    EXPECT_EQ(error->facts().parameter, 16u);
+    EXPECT_EQ(error->facts().parameterName, "toleranceTextKind");
+    EXPECT_EQ(error->facts().parameterCount, 3u);
   }
 }
 
@@ -173,12 +166,10 @@ TEST(ParseRunParameters, NamesTheParameterThatIsNotANumber) {
     parameters[c.position] = "x" + std::to_string(c.position);
     std::string text;
     for (const std::string& parameter : parameters) text += (text.empty() ? "" : " ") + parameter;
-    try {
-      ParseRunParameters(text);
-      ADD_FAILURE() << text << ": no error";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.kind(), ErrorKind::kTypeMismatch) << text;
-      EXPECT_EQ(std::string(error.what()), c.report);
+    SCOPED_TRACE(text);
+    if (const auto error =
+            ExpectFailure(Failure::kParameterNotNumber, [&] { ParseRunParameters(text); })) {
+      EXPECT_STREQ(error->what(), c.report);
     }
   }
 }

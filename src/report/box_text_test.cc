@@ -443,9 +443,6 @@ std::vector<Case> Cases() {
             }),
        "公差表ファイル「tables」を開けません。ファイルではなくフォルダです。", kTableNameJa,
        "Cannot open the tolerance table file \"tables\": a folder, not a file.", kTableNameEn},
-      {"a failure without facts", Error(ErrorKind::kOutOfRange, "detail"),
-       "実行中にエラーが起きました。", kDetailsJa, "An error occurred while the command ran.",
-       kDetailsEn},
   };
 }
 

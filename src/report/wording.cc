@@ -259,12 +259,6 @@ constexpr FailureWording kFailureWordings[] = {
      FactCase::kAny,
      {"{file}を読むためのメモリが足りません。", "There is not enough memory to read {file}."},
      kCloseOtherPrograms},
-
-    // A failure that only says its kind and its detail.
-    {Failure::kUnspecified,
-     FactCase::kAny,
-     {"実行中にエラーが起きました。", "An error occurred while the command ran."},
-     kGiveTheDetails},
 };
 
 // What to do about a file error, by its cause, where the cause says more

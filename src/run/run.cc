@@ -19,7 +19,7 @@
 #include "input/drawing_context.h"
 #include "input/items.h"
 #include "input/run_parameters.h"
-#include "output/records.h"
+#include "output/write_back.h"
 #include "platform/platform.h"
 #include "report/box_text.h"
 #include "report/explanation.h"
@@ -79,7 +79,7 @@ int CheckTable(std::string_view fileName) {
       throw Error(Failure::kCheckTableNameMissing, "--check-table needs the name of a table file");
     }
     const std::vector<std::string> problems = CheckToleranceTable(ReadItems(
-        std::string(fileName), std::numeric_limits<std::size_t>::max(), "the tolerance table"));
+        std::string(fileName), std::numeric_limits<std::size_t>::max(), FileRole::kToleranceTable));
     std::string lines;
     for (const std::string& problem : problems) lines += problem + "\n";
     platform::PrintForUser(problems.empty() ? "no problem found\n" : lines);
@@ -136,7 +136,7 @@ ComposedRun Compose(std::string_view argumentText) {
   const RunParameters& parameters = run.parameters;
 
   if (NeedsToleranceTable(parameters.toleranceKey)) {
-    run.table = LoadToleranceTable(ResolveInCurrentDirectory(parameters.toleranceTableName));
+    run.table = ReadToleranceTable(ResolveInCurrentDirectory(parameters.toleranceTableName));
   }
 
   run.context = BuildDrawingContext(run.workFileItems, parameters);

@@ -8,8 +8,8 @@ each and holds both against its home in the code or in an end-to-end case:
   in each page's table of parameters;
 - the exit statuses and the words of each kind (src/base/error.h and
   error.cc), in each page's table of exit statuses;
-- the limits of 50 work-file items and 1,001 table items (the code's
-  constants), written "50 items" / "50 項目" and "1,001 items" / "1,001 項目";
+- the limits of 50 work-file items and 1,001 table items (the constants of
+  src/input/items.h), written "50 items" / "50 項目" and "1,001 items" / "1,001 項目";
 - the twenty records of the written work file, by row: each row's tag and
   whether it is written always or only with a tolerance, in each page's table
   of records, against the expected output of the e2e cases
@@ -100,10 +100,9 @@ def code_facts(root):
                             read(root, "src/base/error.cc")))
     exits = {int(values[k]): words[k] for k in words}
     exits[0] = ""
-    work_items = int(re.search(r"kMaxWorkFileItems = (\d+);",
-                               read(root, "src/input/drawing_context.h")).group(1))
-    table_items = int(re.search(r"kMaxToleranceTableItems = (\d+);",
-                                read(root, "src/compose/tolerance.h")).group(1))
+    items = read(root, "src/input/items.h")
+    work_items = int(re.search(r"kMaxWorkFileItems = (\d+);", items).group(1))
+    table_items = int(re.search(r"kMaxToleranceTableItems = (\d+);", items).group(1))
     return parameters, exits, (work_items, table_items)
 
 

@@ -1,10 +1,11 @@
-#include "compose/record.h"
+#include "compose/record_format.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "base/error.h"
+#include "tests/support/test_support.h"
 
 namespace diadim {
 namespace {
@@ -22,12 +23,11 @@ TEST(TextRecord, WritesSixFieldsWithTheTextFieldVerbatim) {
 }
 
 TEST(LineRecord, NamesItselfWhenANumberIsNotFinite) {
-  try {
-    LineRecord("arrowhead stroke 2", 0, 1e308 * 10, 0, 0);
-    FAIL();
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::kOutOfRange);
-    EXPECT_EQ(std::string(error.what()).rfind("arrowhead stroke 2: ", 0), 0u) << error.what();
+  if (const auto error = ExpectFailure(Failure::kNumberNotFinite, [] {
+        LineRecord("arrowhead stroke 2", 0, 1e308 * 10, 0, 0);
+      })) {
+    EXPECT_TRUE(std::string_view(error->what()).starts_with("arrowhead stroke 2: "))
+        << error->what();
   }
 }
 

@@ -1,15 +1,19 @@
-// The records handed back to the host, and their order in the work file.
+// The write-back: the records handed back to the host, in their order, over
+// the work file.
 //
 // AssembleOutputRecords puts the drawing records of the geometry and the
 // text placement, with the attribute records, into the fixed order that the
-// host reads; FileText joins them with CR LF.
+// host reads; FileText joins them with CR LF; WriteWorkFile replaces the
+// work file with that text.
+//
+//   WriteWorkFile(path, AssembleOutputRecords(context, parameters, geometry, placement));
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "compose/geometry.h"
-#include "compose/record.h"
+#include "compose/record_format.h"
 #include "compose/text_placement.h"
 #include "input/drawing_context.h"
 #include "input/run_parameters.h"
@@ -29,10 +33,6 @@ OutputRecords AssembleOutputRecords(const DrawingContext& context, const RunPara
 
 // Every record followed by CR LF, and one more CR LF at the end.
 std::string FileText(const OutputRecords& records);
-
-}  // namespace diadim
-
-namespace diadim {
 
 // Overwrites the work file at `path` (the path it was read from) with the
 // file text of `records`, in one step: on failure it keeps what it held.

@@ -1,5 +1,5 @@
-// One drawing record as the composition makes it: a line or a text, its
-// numbers written the way the host reads them.
+// The format of one drawing record as the composition makes it: a line or
+// a text, its numbers written the way the host reads them.
 //
 //   LineRecord("dimension line", 120, 45.5, 120, 75.5)  -> "120 45.5 120 75.5"
 //   TextRecord("value text", "cs", 115, 50.2, 1075.5, "\"30.5")

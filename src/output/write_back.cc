@@ -1,4 +1,4 @@
-#include "output/records.h"
+#include "output/write_back.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,10 +1,11 @@
-#include "output/records.h"
+#include "output/write_back.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "base/error.h"
+#include "tests/support/test_support.h"
 
 namespace diadim {
 namespace {
@@ -62,17 +63,19 @@ TEST_F(AssembleOutputRecordsTest, RefusesARecordThatWouldSpanLines) {
   // one of them would hand the host records that no step made.
   parameters.toleranceKey = "H7";
   placement.lowerDeviationRecord = "ch 29 18.75 0 13.5 \"0\r\nlc7";
-  try {
-    AssembleOutputRecords(context, parameters, geometry, placement);
-    FAIL() << "a record with CR LF was assembled";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::kOutOfRange);
-    EXPECT_NE(std::string(error.what()).find("record 15"), std::string::npos) << error.what();
+  if (const auto error = ExpectFailure(Failure::kRecordHoldsLineEnd, [&] {
+        AssembleOutputRecords(context, parameters, geometry, placement);
+      })) {
+    EXPECT_EQ(error->facts().record, 15u);
+    EXPECT_EQ(error->facts().recordText, placement.lowerDeviationRecord);
+    EXPECT_NE(std::string(error->what()).find("record 15"), std::string::npos) << error->what();
   }
   placement.lowerDeviationRecord = "lo";
   for (const char* color : {"3\n", "\r3"}) {
+    SCOPED_TRACE(color);
     parameters.lineColor = color;
-    EXPECT_THROW(AssembleOutputRecords(context, parameters, geometry, placement), Error) << color;
+    ExpectFailure(Failure::kRecordHoldsLineEnd,
+                  [&] { AssembleOutputRecords(context, parameters, geometry, placement); });
   }
 }
 
@@ -83,13 +86,10 @@ TEST(FileText, EndsEveryRecordWithCrLfAndAddsAnEmptyLine) {
 
 TEST(WriteWorkFile, NamesTheWorkFileOfAFailure) {
   const std::string path = "/nonexistent-directory/work.txt";
-  try {
-    WriteWorkFile(path, {"lg1"});
-    ADD_FAILURE() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.failure(), Failure::kFileCannotWrite);
-    EXPECT_EQ(error.facts().file, path);
-    EXPECT_EQ(error.facts().fileRole, FileRole::kWorkFile);
+  if (const auto error =
+          ExpectFailure(Failure::kFileCannotWrite, [&] { WriteWorkFile(path, {"lg1"}); })) {
+    EXPECT_EQ(error->facts().file, path);
+    EXPECT_EQ(error->facts().fileRole, FileRole::kWorkFile);
   }
 }
 

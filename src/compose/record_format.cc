@@ -1,4 +1,4 @@
-#include "compose/record.h"
+#include "compose/record_format.h"
 
 #include <initializer_list>
 
