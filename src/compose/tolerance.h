@@ -7,7 +7,7 @@
 // are compared with the key, and the row fits when the size that the value
 // text writes is not above sizeLimit, both taken as decimals.
 //
-//   Items table = ReadToleranceTable(path);
+//   Items table = LoadToleranceTable(path);
 //   ToleranceSpec spec = SettleTolerance(parameters, &table, context);
 #pragma once
 

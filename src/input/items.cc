@@ -125,7 +125,7 @@ Items ReadWorkFile(const std::string& path) {
   return ReadItems(path, kMaxWorkFileItems, FileRole::kWorkFile);
 }
 
-Items ReadToleranceTable(const std::string& path) {
+Items LoadToleranceTable(const std::string& path) {
   return ReadItems(path, kMaxToleranceTableItems, FileRole::kToleranceTable);
 }
 

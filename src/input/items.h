@@ -72,6 +72,6 @@ Items ReadWorkFile(const std::string& path);
 
 // The tolerance table file's items (at most kMaxToleranceTableItems), read
 // through the platform layer.
-Items ReadToleranceTable(const std::string& path);
+Items LoadToleranceTable(const std::string& path);
 
 }  // namespace diadim

@@ -136,7 +136,7 @@ ComposedRun Compose(std::string_view argumentText) {
   const RunParameters& parameters = run.parameters;
 
   if (NeedsToleranceTable(parameters.toleranceKey)) {
-    run.table = ReadToleranceTable(ResolveInCurrentDirectory(parameters.toleranceTableName));
+    run.table = LoadToleranceTable(ResolveInCurrentDirectory(parameters.toleranceTableName));
   }
 
   run.context = BuildDrawingContext(run.workFileItems, parameters);
