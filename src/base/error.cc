@@ -49,6 +49,7 @@ ErrorKind KindOf(Failure failure) {
     case Failure::kSwitchTextTooShort:
     case Failure::kDecimalsNegative:
     case Failure::kCheckTableNameMissing:
+    case Failure::kParameterOutsideCodePage:
       return ErrorKind::kInvalidArgument;
     case Failure::kFileCannotOpen:
     case Failure::kFileCannotRead:

@@ -55,9 +55,11 @@ enum class Failure {
   kTableSizeLimitNotNumber,  // tableRow, rowText, classKey, found
 
   // invalid argument
-  kSwitchTextTooShort,     // parameter, parameterName, found, switchName
-  kDecimalsNegative,       // parameter, parameterName, found
-  kCheckTableNameMissing,  // (none)
+  kSwitchTextTooShort,        // parameter, parameterName, found, switchName
+  kDecimalsNegative,          // parameter, parameterName, found
+  kCheckTableNameMissing,     // (none)
+  kParameterOutsideCodePage,  // parameter, parameterName, character (no parameter: the name
+                              // after --check-table)
 
   // file error
   kFileCannotOpen,          // file, fileRole, systemCode, systemReason
@@ -96,6 +98,8 @@ struct ErrorFacts {
   std::string classKey;              // the tolerance class as drawn: js7 for the key 7j
   std::optional<double> diameter;    // D, the distance of P1 and P2
   std::optional<std::size_t> limit;  // the most items allowed
+  // A character of the command line that the code page has no form for.
+  std::optional<char32_t> character;
 };
 
 // The words that name a kind in the error report.

@@ -303,6 +303,21 @@ class Describer {
     return facts_.recordTag;
   }
 
+  // 「ü」(U+00FC) / "ü" (U+00FC): a character that the code page cannot
+  // hold, by its number, and as itself where it is something to see.
+  std::string Character() const {
+    const char32_t c = facts_.character.value_or(0);
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    const bool visible = c >= 0xA0 && !(c >= 0xD800 && c <= 0xDFFF) &&
+                         !(c >= 0x200B && c <= 0x200F) && !(c >= 0x2028 && c <= 0x202E) &&
+                         !(c >= 0x2060 && c <= 0x206F) && c != 0xFEFF && c <= 0x10FFFF;
+    if (!visible) return ja_ ? std::string(" ") + code + " " : std::string(code);
+    std::string glyph;
+    AppendUtf8(glyph, c);
+    return ja_ ? "「" + glyph + "」(" + code + ")" : "\"" + glyph + "\" (" + code + ")";
+  }
+
   bool IsScale() const { return facts_.recordTag == "hs"; }
 
   // 渡されたのはパラメータ 0〜15 の 16 個です: the positions count from 0,
@@ -457,6 +472,19 @@ FailureSentences Describer::Describe() const {
       }
       return {"--check-table needs the name of the tolerance table file to check.",
               "Run it as \"diadim --check-table FILE\"."};
+
+    case Failure::kParameterOutsideCodePage: {
+      const bool named = facts_.parameter.has_value();
+      if (ja_) {
+        return {(named ? Parameter() : std::string("--check-table の後のファイル名")) +
+                    "に、システムの文字コードで表せない文字" + Character() + "があります。",
+                "この文字を使わずに指定し直して、もう一度実行してください。"};
+      }
+      return {(named ? Capitalized(Parameter()) : std::string("The name after --check-table")) +
+                  " holds the character " + Character() +
+                  ", which the system's code page cannot hold.",
+              "Give it without this character and run the command again."};
+    }
 
     case Failure::kWorkFileTooManyItems:
       if (ja_) {

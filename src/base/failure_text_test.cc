@@ -133,6 +133,25 @@ std::vector<Case> Cases() {
        "「diadim --check-table ファイル名」の形で実行してください。",
        "--check-table needs the name of the tolerance table file to check.",
        "Run it as \"diadim --check-table FILE\"."},
+      {"parameter outside the code page",
+       With(Failure::kParameterOutsideCodePage,
+            [](ErrorFacts& f) {
+              Parameter(f, 15, "toleranceTableName", nullptr);
+              f.character = U'\u00A5';
+            }),
+       "パラメータ 15「公差表ファイル名」に、システムの文字コードで表せない文字「¥」(U+00A5)が"
+       "あります。",
+       "この文字を使わずに指定し直して、もう一度実行してください。",
+       "Parameter 15 (toleranceTableName) holds the character \"¥\" (U+00A5), which the "
+       "system's code page cannot hold.",
+       "Give it without this character and run the command again."},
+      {"name to check outside the code page",
+       With(Failure::kParameterOutsideCodePage, [](ErrorFacts& f) { f.character = 0xD800; }),
+       "--check-table の後のファイル名に、システムの文字コードで表せない文字 U+D800 があります。",
+       "この文字を使わずに指定し直して、もう一度実行してください。",
+       "The name after --check-table holds the character U+D800, which the system's code page "
+       "cannot hold.",
+       "Give it without this character and run the command again."},
       {"work file too many items",
        With(Failure::kWorkFileTooManyItems, [](ErrorFacts& f) { f.limit = 50; }),
        "作業ファイルの項目数が 50 を超えています。diadim が読めるのは 50 項目までです。", kHostJa,

@@ -4,7 +4,9 @@
 // implements it (posix.cc, windows.cc).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,10 +17,27 @@ namespace diadim::platform {
 // The separator that the path rule puts between a directory and a name.
 extern const char kPathSeparator;
 
-// The argument text of the process: everything after the executable's own
-// name and the blanks that follow it. On POSIX systems argv[1..] joined by
-// single spaces, so that an empty argument stands for a double space.
-std::string ArgumentText(int argc, char** argv);
+// A character of the command line that the system's code page has no form
+// for (a Windows host that passes Unicode can give one): the byte in the
+// argument text where a "?" holds its place, and the character itself.
+struct CharacterOutsideCodePage {
+  std::size_t offset = 0;
+  char32_t character = 0;
+};
+
+// The process's command line, in the system's code page.
+struct CommandLine {
+  // Everything after the executable's own name and the blanks that follow
+  // it. On POSIX systems argv[1..] joined by single spaces, so that an
+  // empty argument stands for a double space.
+  std::string argumentText;
+  // The first character that the code page cannot hold exactly, if any: it
+  // is never replaced by a look-alike, and the run refuses the command
+  // line.
+  std::optional<CharacterOutsideCodePage> outside;
+};
+
+CommandLine ReadCommandLine(int argc, char** argv);
 
 // The process's current directory. Throws a file error when it cannot be
 // found.

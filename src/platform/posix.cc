@@ -155,13 +155,15 @@ unsigned CodePageOfName(std::string_view localeName) {
 
 const char kPathSeparator = '/';
 
-std::string ArgumentText(int argc, char** argv) {
-  std::string text;
+CommandLine ReadCommandLine(int argc, char** argv) {
+  // The arguments are bytes of the code page as they stand: nothing to
+  // convert, so nothing that the code page cannot hold.
+  CommandLine line;
   for (int i = 1; i < argc; ++i) {
-    if (i > 1) text += ' ';
-    text += argv[i];
+    if (i > 1) line.argumentText += ' ';
+    line.argumentText += argv[i];
   }
-  return text;
+  return line;
 }
 
 std::string CurrentDirectory() {

@@ -183,6 +183,65 @@ std::wstring WideFromAnsi(std::string_view text) {
   return wide;
 }
 
+// A text in the ANSI code page, with the first character that the code
+// page cannot hold exactly, if any.
+struct CodePageText {
+  std::string text;
+  std::optional<CharacterOutsideCodePage> outside;
+};
+
+// Converts `wide` into the ANSI code page without the system's look-alike
+// stand-ins ("best fit"): true when every character has a form of its own
+// there, which turns back into the same character.
+bool CodePageFromWideExactly(std::wstring_view wide, std::string& text) {
+  text.clear();
+  if (wide.empty()) return true;
+  // UTF-8 as the ANSI code page has no stand-ins and takes no such flag;
+  // it refuses a lone surrogate instead.
+  const bool utf8 = ::GetACP() == CP_UTF8;
+  const int size = static_cast<int>(std::min<std::size_t>(wide.size(), 1u << 28));
+  BOOL lost = FALSE;
+  text.resize(static_cast<std::size_t>(size) * 4);
+  const int got = ::WideCharToMultiByte(
+      CP_ACP, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS, wide.data(), size, text.data(),
+      static_cast<int>(text.size()), nullptr, utf8 ? nullptr : &lost);
+  text.resize(static_cast<std::size_t>(got));
+  // The way back too: a character that some code page maps in one
+  // direction only must not pass either.
+  return got > 0 && !lost && static_cast<std::size_t>(size) == wide.size() &&
+         WideFromAnsi(text) == wide;
+}
+
+// `wide` in the ANSI code page, exactly. A character that the code page
+// cannot hold becomes "?", and the first is named, so that the run can
+// refuse the text; it is never a look-alike.
+CodePageText CodePageFromWide(std::wstring_view wide) {
+  CodePageText result;
+  if (CodePageFromWideExactly(wide, result.text)) return result;
+  // A character at a time, to find the one: code page 932 and UTF-8 have
+  // no state from one character to the next.
+  result.text.clear();
+  std::string piece;
+  for (std::size_t i = 0; i < wide.size();) {
+    const bool pair =
+        IS_HIGH_SURROGATE(wide[i]) && i + 1 < wide.size() && IS_LOW_SURROGATE(wide[i + 1]);
+    const std::wstring_view character = wide.substr(i, pair ? 2 : 1);
+    if (CodePageFromWideExactly(character, piece)) {
+      result.text += piece;
+    } else {
+      if (!result.outside) {
+        const char32_t c = pair ? 0x10000 + ((static_cast<char32_t>(wide[i]) - 0xD800) << 10) +
+                                      (static_cast<char32_t>(wide[i + 1]) - 0xDC00)
+                                : static_cast<char32_t>(wide[i]);
+        result.outside = CharacterOutsideCodePage{result.text.size(), c};
+      }
+      result.text += '?';
+    }
+    i += character.size();
+  }
+  return result;
+}
+
 // A path as the wide file calls take it.
 struct SystemPath {
   std::wstring text;
@@ -596,26 +655,31 @@ void ShowFailureBox(const Error& error) {
 
 const char kPathSeparator = '\\';
 
-std::string ArgumentText(int /*argc*/, char** /*argv*/) {
-  // The command line exactly as the host wrote it: the C runtime's argv
-  // would take quotes as grouping and fold runs of blanks, and a double
-  // space must stay an empty parameter. The executable's name ends at the
-  // first blank outside quotes, as the C runtime reads it, so a quoted path
-  // with blanks in it is one name. No trail byte of a double-byte
-  // character is a quote or a blank, so a byte-wise scan is safe.
-  const std::string_view line = ::GetCommandLineA();
+CommandLine ReadCommandLine(int /*argc*/, char** /*argv*/) {
+  // The command line as the system holds it, in Unicode. The ANSI copy
+  // that Windows keeps (GetCommandLineA) stands in look-alikes for the
+  // characters that the code page lacks: a "u" for a "\u00fc", a "\\" for
+  // a yen sign in code page 932, so that a name would open another file.
+  // Nor is it cut the C runtime's way, which would take quotes as grouping
+  // and fold runs of blanks: a double space must stay an empty parameter.
+  // The executable's name ends at the first blank outside quotes, as the C
+  // runtime reads it, so a quoted path with blanks in it is one name.
+  const std::wstring_view line = ::GetCommandLineW();
   std::size_t position = 0;
   bool quoted = false;
   for (; position < line.size(); ++position) {
-    const char c = line[position];
-    if (c == '"') {
+    const wchar_t c = line[position];
+    if (c == L'"') {
       quoted = !quoted;
-    } else if (!quoted && (c == ' ' || c == '\t')) {
+    } else if (!quoted && (c == L' ' || c == L'\t')) {
       break;
     }
   }
-  while (position < line.size() && (line[position] == ' ' || line[position] == '\t')) ++position;
-  return std::string(line.substr(position));
+  while (position < line.size() && (line[position] == L' ' || line[position] == L'\t')) {
+    ++position;
+  }
+  CodePageText text = CodePageFromWide(line.substr(position));
+  return {std::move(text.text), text.outside};
 }
 
 std::string CurrentDirectory() {
@@ -637,27 +701,20 @@ std::string CurrentDirectory() {
     }
     size = got;
   }
-  // Into the ANSI code page of the work file's name, with no look-alike
-  // stand-ins: a folder whose name the code page cannot hold must not turn
-  // into another folder that happens to exist.
-  // UTF-8 as the ANSI code page has no stand-ins, and takes no such flag.
-  const bool utf8 = ::GetACP() == CP_UTF8;
-  const int length = static_cast<int>(wide.size());
-  BOOL lost = FALSE;
-  std::string directory(wide.size() * 4, '\0');
-  directory.resize(static_cast<std::size_t>(::WideCharToMultiByte(
-      CP_ACP, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS, wide.data(), length,
-      directory.data(), static_cast<int>(directory.size()), nullptr, utf8 ? nullptr : &lost)));
-  if (lost || directory.empty()) {
+  // Into the code page of the work file's name, exactly: a folder whose
+  // name the code page cannot hold must not turn into another folder that
+  // happens to exist.
+  CodePageText directory = CodePageFromWide(wide);
+  if (directory.outside || directory.text.empty()) {
     ErrorFacts facts;
-    facts.file = directory;
+    facts.file = directory.text;
     facts.systemReason = "its name has characters that the system's code page cannot hold";
     throw Error(
         Failure::kNoCurrentDirectory,
-        "cannot find the current directory " + Quoted(directory) + ": " + facts.systemReason,
+        "cannot find the current directory " + Quoted(directory.text) + ": " + facts.systemReason,
         facts);
   }
-  return directory;
+  return std::move(directory.text);
 }
 
 InputFile::InputFile(const std::string& path)

@@ -48,8 +48,12 @@ constexpr std::string_view kCheckTableOption = "--check-table";
 // one who checks a table names it from a shell, not from the host's folder.
 // A Windows command line keeps the quotes around a name with blanks; one
 // enclosing pair is not part of the name.
-int CheckTable(std::string_view fileName) {
+int CheckTable(std::string_view fileName, const platform::CommandLine& line) {
   try {
+    if (line.outside) {
+      RefuseCharacterOutsideCodePage(line.argumentText, line.outside->offset,
+                                     line.outside->character, platform::SystemCodePage(), true);
+    }
     if (fileName.size() >= 2 && fileName.front() == '"' && fileName.back() == '"') {
       fileName = fileName.substr(1, fileName.size() - 2);
     }
@@ -97,20 +101,27 @@ void Run(std::string_view argumentText) {
 
 int RunProcess(int argc, char** argv) {
   InitCodePage(platform::SetCodePageFromEnvironment());
-  const std::string argumentText = platform::ArgumentText(argc, argv);
+  const platform::CommandLine line = platform::ReadCommandLine(argc, argv);
+  const std::string& argumentText = line.argumentText;
   if (argumentText == "--help") {
     platform::PrintForUser(kUsage);
     return 0;
   }
-  if (argumentText == kCheckTableOption) return CheckTable("");
+  if (argumentText == kCheckTableOption) return CheckTable("", line);
   if (argumentText.starts_with(std::string(kCheckTableOption) + " ")) {
-    return CheckTable(std::string_view(argumentText).substr(kCheckTableOption.size() + 1));
+    return CheckTable(std::string_view(argumentText).substr(kCheckTableOption.size() + 1), line);
   }
   if (argumentText == "--version") {
     platform::PrintForUser("diadim " DIADIM_VERSION "\n");
     return 0;
   }
   try {
+    // Before anything is read: a text that the code page cannot carry would
+    // reach a file name or a record as something else.
+    if (line.outside) {
+      RefuseCharacterOutsideCodePage(argumentText, line.outside->offset, line.outside->character,
+                                     platform::SystemCodePage());
+    }
     Run(argumentText);
     return 0;
   } catch (const Error& error) {

@@ -229,12 +229,19 @@ class HostRun:
 
     def __init__(self, session, binary, host, name, case, stderr="none", hold=0, ui="ja",
                  console=False, arguments=None, work_folder="", work_name=None, attributes="",
-                 dacl="", hold_file="", hold_access="read", hold_share=""):
+                 dacl="", hold_file="", hold_access="read", hold_share="", names=None, decoys=None):
         self.session = session
         self.case_dir = os.path.join(CASES, case)
         args = open(os.path.join(self.case_dir, "args"), "rb").read().decode("ascii").rstrip("\r\n")
         self.work_name = work_name or args.split(" ")[0]
         self.arguments = arguments or args
+        # The case's files under other names (a parameter that names one is
+        # renamed with it), and files of the run's own beside them, which
+        # must stay as they are.
+        self.names = names or {}
+        self.decoys = decoys or {}
+        if self.names:
+            self.arguments = " ".join(self.run_name(p) for p in self.arguments.split(" "))
         self.root = os.path.join(session.prefix, "drive_c", "tests", name)
         shutil.rmtree(self.root, ignore_errors=True)
         self.folder = os.path.join(self.root, "図面")
@@ -243,7 +250,7 @@ class HostRun:
         # names), named by its path from there.
         self.work_folder = os.path.join(self.folder, work_folder)
         os.makedirs(self.work_folder, exist_ok=True)
-        work_file = self.work_name
+        work_file = self.run_name(self.work_name)
         if work_folder:
             work_file = work_folder.replace("/", "\\") + "\\" + self.work_name
             self.arguments = " ".join([work_file] + self.arguments.split(" ")[1:])
@@ -255,7 +262,12 @@ class HostRun:
         # tolerance table) are there already.
         for name in os.listdir(os.path.join(self.case_dir, "in")):
             if name != self.work_name:
-                shutil.copyfile(os.path.join(self.case_dir, "in", name), os.path.join(self.folder, name))
+                shutil.copyfile(os.path.join(self.case_dir, "in", name),
+                                os.path.join(self.folder, self.run_name(name)))
+        for path, content in self.decoys.items():
+            os.makedirs(os.path.dirname(os.path.join(self.folder, path)), exist_ok=True)
+            with open(os.path.join(self.folder, path), "wb") as f:
+                f.write(content)
         # Tables of the repository that the case names.
         self.tables = []
         tables = os.path.join(self.case_dir, "tables")
@@ -290,6 +302,20 @@ class HostRun:
         self.env["LC_MESSAGES"] = "ja_JP.UTF-8" if ui == "ja" else "C"
         self.process = None
 
+    def run_name(self, name):
+        return self.names.get(name, name)
+
+    def expect_files(self, result, case_files):
+        """The folder holds the case's files (by their names in this run),
+        the tables and the decoys, and each decoy is as it was written."""
+        expected = sorted([self.run_name(n) for n in case_files] + self.tables +
+                          list({path.split("/")[0] for path in self.decoys}))
+        if result["files"] != expected:
+            raise Failure(f"files {result['files']}, expected {expected}")
+        for path, content in self.decoys.items():
+            if result["decoys"][path] != content:
+                raise Failure(f"the file {path} beside the run has changed")
+
     def windows(self, unix_path):
         relative = os.path.relpath(unix_path, os.path.join(self.session.prefix, "drive_c"))
         return "C:\\" + relative.replace("/", "\\")
@@ -317,6 +343,10 @@ class HostRun:
         result["output"] = open(os.path.join(self.root, "output.bin"), "rb").read()
         result["files"] = sorted(os.listdir(self.folder))
         result["work_folder_files"] = sorted(os.listdir(self.work_folder))
+        result["decoys"] = {}
+        for path in self.decoys:
+            full = os.path.join(self.folder, path)
+            result["decoys"][path] = open(full, "rb").read() if os.path.exists(full) else None
         if result["console"] != "0":
             raise Failure("the host had a console")
         return result
@@ -333,9 +363,7 @@ class HostRun:
         shutil.rmtree(self.root, ignore_errors=True)
 
     def expect_untouched(self, result):
-        expected_files = sorted(os.listdir(os.path.join(self.case_dir, "in")) + self.tables)
-        if result["files"] != expected_files:
-            raise Failure(f"files {result['files']}, expected {expected_files}")
+        self.expect_files(result, os.listdir(os.path.join(self.case_dir, "in")))
         if result["output"] != self.written:
             raise Failure("the work file is not as the host wrote it")
 
@@ -345,9 +373,7 @@ class HostRun:
         expected = open(os.path.join(self.case_dir, "out", self.work_name), "rb").read()
         if result["output"] != expected:
             raise Failure(f"work file {result['output']!r}, expected {expected!r}")
-        expected_files = sorted(os.listdir(os.path.join(self.case_dir, "out")))
-        if result["files"] != expected_files:
-            raise Failure(f"files {result['files']}, expected {expected_files}")
+        self.expect_files(result, os.listdir(os.path.join(self.case_dir, "out")))
 
 
 def quiet_run(session, binary, host, name, case, **options):
@@ -388,14 +414,14 @@ def flattened(text):
     return re.sub("[~ \u00a0]", "", text)
 
 
-def failure_box(case, ui, screenshot, exit, sentences, stderr="none"):
+def failure_box(case, ui, screenshot, exit, sentences, stderr="none", **options):
     """A failing run started by a GUI host: one message box titled diadim,
     with the sentences `sentences` (each a function of the run's folder in
     Windows form, C:\\tests\\<name>\\図面). `stderr`: none, or a standard
     error that cannot take the report ("gone", "readonly")."""
     def test(session, binary, host, screenshots):
         name = screenshot
-        run = HostRun(session, binary, host, name, case, ui=ui, stderr=stderr)
+        run = HostRun(session, binary, host, name, case, ui=ui, stderr=stderr, **options)
         try:
             offset = session.log_offset()
             run.start()
@@ -548,6 +574,52 @@ def held_file(name, held, access, share, hold_ms, outcome):
     return test
 
 
+# Names and texts that code page 932 cannot hold, passed by a host that
+# starts diadim.exe with a Unicode command line, each with a decoy beside it:
+# the file that the system's look-alike would have opened, with content
+# that a run would accept. The test's name, the case's files under other
+# names, the decoys, and the parameter refused (position and name) with
+# the character; None: the run succeeds.
+def decoy_of(case_file):
+    with open(os.path.join(CASES, SUCCESS_CASE, "in", case_file), "rb") as f:
+        return f.read()
+
+
+CODE_PAGE_NAMES = [
+    ("work-file-u-umlaut", {"work.txt": "dimü.tmp"}, {"dimu.tmp": decoy_of("work.txt")},
+     "parameter 0 (workFileName)", "U+00FC"),
+    ("table-e-acute", {"tol.txt": "tolérance.tbl"}, {"tolerance.tbl": decoy_of("tol.txt")},
+     "parameter 15 (toleranceTableName)", "U+00E9"),
+    # Code page 932's look-alike of the yen sign is "\": a folder.
+    ("table-yen-sign", {"tol.txt": "公差¥H7.tbl"}, {"公差/H7.tbl": decoy_of("tol.txt")},
+     "parameter 15 (toleranceTableName)", "U+00A5"),
+    # The wave dash that other systems write; code page 932 has the
+    # full-width tilde U+FF5E in its place.
+    ("table-wave-dash", {"tol.txt": "公差〜.tbl"}, {"公差～.tbl": decoy_of("tol.txt")},
+     "parameter 15 (toleranceTableName)", "U+301C"),
+    # A text that the records carry: "O" would be drawn for it.
+    ("symbol-o-stroke", {"N": "Ø"}, {}, "parameter 11 (diameterSymbol)", "U+00D8"),
+    ("japanese-names", {"work.txt": "寸法.tmp", "tol.txt": "公差表.tbl"},
+     {}, None, None),
+]
+
+
+def code_page_name(name, names, decoys, parameter, character):
+    def test(session, binary, host, _screenshots):
+        run, result = quiet_run(session, binary, host, name, SUCCESS_CASE, stderr="pipe",
+                                names=names, decoys=decoys)
+        if parameter is None:
+            run.expect_success(result)
+            return f"replaced, {len(decoys)} file(s) beside it untouched"
+        expected = (f"diadim: invalid argument: {parameter} holds {character}, which code page 932 "
+                    "cannot hold ~")
+        if result["exit"] != "3" or result["stderr"] != expected:
+            raise Failure(f"exit {result['exit']}, standard error {result['stderr']!r}")
+        run.expect_untouched(result)
+        return f"refused, {len(decoys)} decoy(s) untouched: {result['stderr']!r}"
+    return test
+
+
 def folder_of_length(top, segment, length):
     """A folder below `top` (a Windows path) of segments made of `segment`,
     such that the work file work.txt in it has a full path of exactly
@@ -687,6 +759,15 @@ TESTS = [
             fixed("作業ファイルに、指示点 P3(寸法線を引く位置、hp3)のレコードがありません。"),
             fixed(JA_PICK_AGAIN),
             fixed('詳細:~diadim: out of range: the work file has no "hp3" record')])),
+    ("failure-box-ja-character-outside-code-page", failure_box(
+        SUCCESS_CASE, "ja", "ja-character-outside-code-page", "3", [
+            fixed(JA_OUTCOME),
+            fixed("パラメータ 0「作業ファイル名」に、システムの文字コードで表せない文字「ü」(U+00FC)"
+                  "があります。"),
+            fixed("この文字を使わずに指定し直して、もう一度実行してください。"),
+            fixed("詳細:~diadim: invalid argument: parameter 0 (workFileName) holds U+00FC, which "
+                  "code page 932 cannot hold")],
+        names={"work.txt": "dimü.tmp"}, decoys={"dimu.tmp": decoy_of("work.txt")})),
     ("failure-stderr", test_failure_stderr),
     ("console", test_console),
     ("busy-briefly", test_busy_briefly),
@@ -704,7 +785,7 @@ TESTS = [
     ("attributes", test_attributes),
     ("access-rights", test_access_rights),
     ("device-names", test_device_names),
-]
+] + [(f"code-page-{row[0]}", code_page_name(*row)) for row in CODE_PAGE_NAMES]
 
 
 def main():
