@@ -73,7 +73,8 @@ enum class Failure {
 };
 
 // Which file a file fact names.
-enum class FileRole { kUnknown, kWorkFile, kToleranceTable };
+// kNewFile: the new file that takes the work file's place.
+enum class FileRole { kUnknown, kWorkFile, kToleranceTable, kNewFile };
 
 // What a failure is about. Texts from the command line and the files are
 // kept as they were found, in the code page; every fact is optional.

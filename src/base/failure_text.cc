@@ -362,6 +362,9 @@ class Describer {
         return ja_ ? "作業ファイル「" + path + "」" : "the work file \"" + path + "\"";
       case FileRole::kToleranceTable:
         return ja_ ? "公差表ファイル「" + path + "」" : "the tolerance table file \"" + path + "\"";
+      case FileRole::kNewFile:
+        return ja_ ? "書き出し用の一時ファイル「" + path + "」"
+                   : "the new file \"" + path + "\" that was to replace the work file";
       case FileRole::kUnknown:
         break;
     }
@@ -648,6 +651,14 @@ FailureSentences Describer::Describe() const {
               "Run the command again. " + TellAdministrator()};
 
     case Failure::kFileCannotWrite:
+      if (facts_.fileRole == FileRole::kNewFile) {
+        if (ja_) {
+          return {FileName() + "を、作業ファイルと置き換えられません。" + Reason(),
+                  "しばらく待ってから、もう一度実行してください。" + TellAdministrator()};
+        }
+        return {"Cannot put " + FileName() + " in its place: " + Reason(),
+                "Wait a moment and run the command again. " + TellAdministrator()};
+      }
       if (ja_) {
         return {FileName() + "に書き込めません。" + Reason(),
                 "作業ファイルが読み取り専用になっていないか、ほかのプログラムで開かれていないかを"

@@ -336,6 +336,19 @@ std::vector<Case> Cases() {
        "Cannot write the work file \"w.txt\": Permission denied.",
        "Check that the work file is not read-only or open in another program, then run the "
        "command again. If that does not help, tell your CAD administrator."},
+      {"new file held by another program",
+       With(Failure::kFileCannotWrite,
+            [](ErrorFacts& f) {
+              File(f, "C:\\d\\.dd0a1b", FileRole::kNewFile, "in use by another program");
+            }),
+       "書き出し用の一時ファイル「.dd0a1b」を、作業ファイルと置き換えられません。"
+       "ほかのプログラムがファイルを使用中です。",
+       "しばらく待ってから、もう一度実行してください。直らないときは CAD "
+       "管理者に連絡してください。",
+       "Cannot put the new file \".dd0a1b\" that was to replace the work file in its place: in "
+       "use by another program.",
+       "Wait a moment and run the command again. If that does not help, tell your CAD "
+       "administrator."},
       {"no new file beside the work file",
        With(
            Failure::kFileCannotCreateBeside,

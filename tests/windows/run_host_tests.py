@@ -229,7 +229,7 @@ class HostRun:
 
     def __init__(self, session, binary, host, name, case, stderr="none", hold=0, ui="ja",
                  console=False, arguments=None, work_folder="", work_name=None, attributes="",
-                 dacl="", hold_file="", hold_access="read", hold_share="", names=None, decoys=None):
+                 dacl="", hold_file="", hold_access="read", hold_share="", names=None, decoys=None, job_extra=None):
         self.session = session
         self.case_dir = os.path.join(CASES, case)
         args = open(os.path.join(self.case_dir, "args"), "rb").read().decode("ascii").rstrip("\r\n")
@@ -293,6 +293,7 @@ class HostRun:
             "result": self.windows(os.path.join(self.root, "result.txt")),
             "output": self.windows(os.path.join(self.root, "output.bin")),
         }
+        job.update(job_extra or {})
         self.job = os.path.join(self.root, "job.txt")
         with open(self.job, "w", encoding="utf-8") as f:
             f.writelines(f"{key}={value}\n" for key, value in job.items())
@@ -340,14 +341,15 @@ class HostRun:
             for line in f:
                 key, _, value = line.rstrip("\n").partition("=")
                 result[key] = value
-        result["output"] = open(os.path.join(self.root, "output.bin"), "rb").read()
+        output = os.path.join(self.root, "output.bin")
+        result["output"] = open(output, "rb").read() if os.path.exists(output) else b""
         result["files"] = sorted(os.listdir(self.folder))
         result["work_folder_files"] = sorted(os.listdir(self.work_folder))
         result["decoys"] = {}
         for path in self.decoys:
             full = os.path.join(self.folder, path)
             result["decoys"][path] = open(full, "rb").read() if os.path.exists(full) else None
-        if result["console"] != "0":
+        if result.get("console", "0") != "0":
             raise Failure("the host had a console")
         return result
 
@@ -523,6 +525,78 @@ def test_busy_too_long(session, binary, host, _screenshots):
     if not 1800 <= elapsed < 4000:
         raise Failure(f"gave up after {elapsed} ms, expected about 2000")
     return f"file error after {elapsed} ms"
+
+
+# Runs ended by the host at a random moment, as a host ends a program at its
+# own time-out: 0 to 40 ms after the start (a run lasts about 30 ms under
+# Wine, and the new file only the last millisecond or so of it), and 0 to
+# 2 ms after the new file shows up in the folder, so that most kills meet
+# it. None may leave a new file behind, or the work file other than as the
+# host wrote it or as a finished run leaves it.
+KILLS = [
+    # name, runs, when the clock starts, the latest kill (ms), kills that
+    # must have met a new file
+    ("from-the-start", 300, "start", 40, 1),
+    ("after-the-new-file", 300, "newfile", 2, 50),
+]
+
+
+def random_kills(name, runs, after, kill_max, met_at_least):
+    def test(session, binary, host, _screenshots):
+        expected = os.path.join(CASES, SUCCESS_CASE, "out", "work.txt")
+        run = HostRun(session, binary, host, f"kills-{name}", SUCCESS_CASE,
+                      job_extra={"kills": str(runs), "killafter": after,
+                                 "killmax": str(kill_max), "seed": "23",
+                                 "expected": windows_path(expected)})
+        try:
+            run.start()
+            result = run.finish()
+        finally:
+            run.cleanup()
+        counts = {key: int(result[key]) for key in ("runs", "finished", "killed",
+                                                    "killed_with_new_file", "left_behind",
+                                                    "damaged")}
+        if counts["runs"] != runs or counts["left_behind"] or counts["damaged"]:
+            raise Failure(f"{counts}")
+        # The kills must have met the new file often enough to mean something.
+        if counts["killed_with_new_file"] < met_at_least:
+            raise Failure(f"only {counts['killed_with_new_file']} kills met a new file: {counts}")
+        return (f"{counts['runs']} runs, {counts['killed']} killed, "
+                f"{counts['killed_with_new_file']} of them while the new file existed; "
+                f"{counts['left_behind']} new files left, {counts['damaged']} work files damaged")
+    return test
+
+
+def test_kill_during_wait(session, binary, host, _screenshots):
+    """The host holds the work file (no FILE_SHARE_DELETE) for 4 s and
+    ends diadim after 1 s, while it waits with the new file written."""
+    run, result = quiet_run(session, binary, host, "kill-during-wait", SUCCESS_CASE, hold=4000,
+                            job_extra={"kill": "1000"})
+    if result["killed"] != "1" or result["new_file_at_kill"] != "1":
+        raise Failure(f"killed {result['killed']}, a new file at the kill: "
+                      f"{result['new_file_at_kill']}")
+    run.expect_untouched(result)
+    return "killed while it waited with its new file, nothing left, the work file as written"
+
+
+def test_new_file_held(session, binary, host, _screenshots):
+    """A scanner or a sync tool opens the new file as soon as it shows up,
+    without delete sharing, and keeps it for 3 s: the run succeeds, or fails
+    naming the new file; either way no new file stays."""
+    run, result = quiet_run(session, binary, host, "new-file-held", SUCCESS_CASE, stderr="pipe",
+                            hold=3000, hold_file="new", hold_share="rw")
+    if result["exit"] == "0":
+        run.expect_success(result)
+        how = "replaced"
+    else:
+        pattern = (r'diadim: file error: cannot write the new file "C:\tests\new-file-held\図面'
+                   r'\\.dd[0-9a-z]{4}": in use by another program ~')
+        if result["exit"] != "4" or not re.fullmatch(pattern, result["stderr"]):
+            raise Failure(f"exit {result['exit']}, standard error {result['stderr']!r}")
+        run.expect_untouched(result)
+        how = "refused naming the new file"
+    held = "got hold of it" if result["new_file_held"] == "1" else "could not open it"
+    return f"{how}; the holder {held}; nothing left"
 
 
 def case_arguments(case):
@@ -773,6 +847,9 @@ TESTS = [
     ("busy-briefly", test_busy_briefly),
     ("busy-too-long", test_busy_too_long),
 ] + [(row[0], held_file(*row)) for row in HELD_FILES] + [
+] + [(f"kills-{row[0]}", random_kills(*row)) for row in KILLS] + [
+    ("kill-during-wait", test_kill_during_wait),
+    ("new-file-held", test_new_file_held),
     ("long-path-ascii", long_path("long-path-ascii", "abcdefghij")),
     ("long-path-japanese", long_path("long-path-japanese", "寸法図面")),
     ("long-path-failure", long_path("long-path-failure", "寸法図面", failure=True)),
