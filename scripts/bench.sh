@@ -15,12 +15,13 @@
 # next. So the runs are made in BLOCKS blocks (20) of RUNS / BLOCKS runs of
 # each command, the order of the commands reversed from block to block,
 # and the ratio of each block is printed too. Needs hyperfine (Debian
-# package `hyperfine`). RUNS sets the number of runs of each command (2000);
+# package `hyperfine`, installed here when it is missing). RUNS sets the number of runs of each command (2000);
 # BINARY another executable to time.
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
 
+scripts/install-packages.sh hyperfine
 cmake --preset release >/dev/null
 cmake --build --preset release --target diadim >/dev/null
 binary=${BINARY:-$root/build/release/diadim}

@@ -225,16 +225,22 @@ Decimal ToDecimal(double value) {
   return decimal;
 }
 
+// Appends the decimal 0.digits x 10^(exponent + 1) in plain fixed notation.
 void AppendDecimal(std::string& text, bool negative, std::string_view digits, int exponent) {
   if (digits.empty()) {
     text += '0';
     return;
   }
-  // At most a sign, "0.", the zeros of the smallest exponent, and the digits.
-  char buffer[1 + 2 + 330 + kSignificantDigits];
-  char* out = buffer;
-  if (negative) *out++ = '-';
   const int n = static_cast<int>(digits.size());
+  // A sign, then "0." and zeros before the digits, or zeros after them, or
+  // a point among them.
+  const int length = (negative ? 1 : 0) + (exponent < 0        ? 2 + (-exponent - 1) + n
+                                           : exponent + 1 >= n ? exponent + 1
+                                                               : n + 1);
+  const std::size_t start = text.size();
+  text.resize(start + static_cast<std::size_t>(length));
+  char* out = text.data() + start;
+  if (negative) *out++ = '-';
   auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
   if (exponent < 0) {
     *out++ = '0';
@@ -243,13 +249,12 @@ void AppendDecimal(std::string& text, bool negative, std::string_view digits, in
     put(digits);
   } else if (exponent + 1 >= n) {
     put(digits);
-    out = std::fill_n(out, exponent + 1 - n, '0');
+    std::fill_n(out, exponent + 1 - n, '0');
   } else {
     put(digits.substr(0, static_cast<std::size_t>(exponent + 1)));
     *out++ = '.';
     put(digits.substr(static_cast<std::size_t>(exponent + 1)));
   }
-  text.append(buffer, out);
 }
 
 void RequireFinite(double value, std::string_view meantFor) {
@@ -332,48 +337,157 @@ std::string FormatNumber(double value, std::string_view meantFor) {
 
 std::string RoundToPlaces(double value, double places, std::string_view meantFor) {
   RequireFinite(value, meantFor);
+  return FormatDecimal(RoundToPlaces(DecimalOf(value), places));
+}
+
+ExactDecimal DecimalOf(double value) {
   const Decimal decimal = ToDecimal(value);
-  const std::string_view digits = decimal.Digits();
-  if (digits.empty()) return "0";
-  const int n = static_cast<int>(digits.size());
-  // Index of the last digit kept: the one whose place value is 10^-places.
-  const double lastKept = decimal.exponent + places;
-  std::string text;
-  if (lastKept >= n - 1) {  // nothing to round away
-    AppendDecimal(text, decimal.negative, digits, decimal.exponent);
-    return text;
+  ExactDecimal exact;
+  exact.negative = decimal.negative && decimal.count > 0;
+  exact.digits.assign(decimal.Digits());
+  exact.exponent = decimal.exponent;
+  return exact;
+}
+
+namespace {
+
+// Drops leading and trailing zero digits; zero has no sign.
+ExactDecimal Normalized(ExactDecimal value) {
+  const std::size_t first = value.digits.find_first_not_of('0');
+  if (first == std::string::npos) return {};
+  value.digits.erase(0, first);
+  value.exponent -= static_cast<int>(first);
+  value.digits.erase(value.digits.find_last_not_of('0') + 1);
+  return value;
+}
+
+// The place value (a power of ten) of the last digit.
+int LowestPlace(const ExactDecimal& value) {
+  return value.exponent - static_cast<int>(value.digits.size()) + 1;
+}
+
+// The digit of `value` at the place 10^place.
+int DigitAt(const ExactDecimal& value, int place) {
+  const int index = value.exponent - place;
+  if (index < 0 || index >= static_cast<int>(value.digits.size())) return 0;
+  return value.digits[static_cast<std::size_t>(index)] - '0';
+}
+
+int CompareMagnitudes(const ExactDecimal& a, const ExactDecimal& b) {
+  if (a.digits.empty() || b.digits.empty()) {
+    return static_cast<int>(!a.digits.empty()) - static_cast<int>(!b.digits.empty());
   }
-  if (lastKept < -1) return "0";                    // below half of the last place
-  const int keep = static_cast<int>(lastKept) + 1;  // 0 <= keep < n
-  const std::string_view rest = digits.substr(static_cast<std::size_t>(keep));
-  bool up;
-  if (rest[0] != '5') {
-    up = rest[0] > '5';
-  } else if (rest.size() > 1) {
-    up = true;  // trailing zeros were stripped, so anything after the 5 is above half
-  } else {
-    const char lastDigit = keep > 0 ? digits[static_cast<std::size_t>(keep - 1)] : '0';
-    up = (lastDigit - '0') % 2 == 1;
-  }
-  // One more place in front for a carry out of the first digit.
-  char kept[kSignificantDigits + 1];
-  kept[0] = '0';
-  std::copy_n(digits.begin(), keep, kept + 1);
-  int first = 1, last = keep;  // kept[first..last]
-  int exponent = decimal.exponent;
-  if (up) {
-    int i = last;
-    while (kept[i] == '9') kept[i--] = '0';
-    ++kept[i];
-    if (i == 0) {
-      first = 0;
-      ++exponent;
+  if (a.exponent != b.exponent) return a.exponent < b.exponent ? -1 : 1;
+  // Same first place and no trailing zeros: the digits compare as texts.
+  const int order = a.digits.compare(b.digits);
+  return (order > 0) - (order < 0);
+}
+
+// |a| + |b| or, with `subtract` and |a| >= |b|, |a| - |b|, digit by digit
+// from the lowest place of either.
+ExactDecimal CombineMagnitudes(const ExactDecimal& a, const ExactDecimal& b, bool subtract) {
+  const int low = std::min(LowestPlace(a), LowestPlace(b));
+  const int high = std::max(a.exponent, b.exponent) + 1;  // room for a carry
+  ExactDecimal result;
+  result.exponent = high;
+  result.digits.assign(static_cast<std::size_t>(high - low + 1), '0');
+  int carry = 0;
+  for (int place = low; place <= high; ++place) {
+    int digit = DigitAt(a, place) + (subtract ? -DigitAt(b, place) : DigitAt(b, place)) + carry;
+    carry = 0;
+    if (digit < 0) {
+      digit += 10;
+      carry = -1;
+    } else if (digit > 9) {
+      digit -= 10;
+      carry = 1;
     }
+    result.digits[static_cast<std::size_t>(high - place)] = static_cast<char>('0' + digit);
   }
-  while (last >= first && kept[last] == '0') --last;
-  const std::string_view rounded(kept + first, static_cast<std::size_t>(last + 1 - first));
-  AppendDecimal(text, decimal.negative && !rounded.empty(), rounded, exponent);
+  return Normalized(std::move(result));
+}
+
+// `value` with its first `keep` digits (0 <= keep < the number of digits)
+// and the rest rounded away, exact halves to the even neighbour. The digits
+// are normalized, so anything after a first dropped 5 is above half.
+ExactDecimal RoundKeeping(const ExactDecimal& value, std::size_t keep) {
+  const std::string_view digits = value.digits;
+  const char first = digits[keep];
+  const char lastKept = keep > 0 ? digits[keep - 1] : '0';
+  const bool up =
+      first > '5' || (first == '5' && (digits.size() > keep + 1 || (lastKept - '0') % 2 == 1));
+  // One more place in front for a carry out of the first digit.
+  ExactDecimal result;
+  result.negative = value.negative;
+  result.exponent = value.exponent + 1;
+  result.digits.reserve(keep + 1);
+  result.digits += '0';
+  result.digits.append(digits.substr(0, keep));
+  if (up) {
+    std::size_t i = keep;
+    while (result.digits[i] == '9') result.digits[i--] = '0';
+    ++result.digits[i];
+  }
+  return Normalized(std::move(result));
+}
+
+}  // namespace
+
+ExactDecimal Subtract(const ExactDecimal& a, const ExactDecimal& b) {
+  ExactDecimal negatedB = b;
+  negatedB.negative = !b.digits.empty() && !b.negative;
+  if (a.negative == negatedB.negative) {
+    ExactDecimal sum = CombineMagnitudes(a, negatedB, false);
+    sum.negative = a.negative && !sum.digits.empty();
+    return sum;
+  }
+  // Opposite signs: the larger magnitude gives the sign.
+  const bool aLarger = CompareMagnitudes(a, negatedB) >= 0;
+  const ExactDecimal& larger = aLarger ? a : negatedB;
+  const ExactDecimal& smaller = aLarger ? negatedB : a;
+  ExactDecimal difference = CombineMagnitudes(larger, smaller, true);
+  difference.negative = larger.negative && !difference.digits.empty();
+  return difference;
+}
+
+ExactDecimal RoundToSignificantDigits(const ExactDecimal& value, int count) {
+  const auto keep = static_cast<std::size_t>(std::max(count, 1));
+  if (value.digits.size() <= keep) return value;
+  return RoundKeeping(value, keep);
+}
+
+ExactDecimal RoundToPlaces(const ExactDecimal& value, double places) {
+  const int n = static_cast<int>(value.digits.size());
+  if (n == 0) return value;
+  // Index of the last digit kept: the one whose place value is 10^-places.
+  // Compared as a double, so that any number of places is safe.
+  const double lastKept = value.exponent + places;
+  if (lastKept >= n - 1) return value;  // nothing to round away
+  if (lastKept < -1) return {};         // below half of the last place kept
+  return RoundKeeping(value, static_cast<std::size_t>(lastKept + 1));
+}
+
+int Compare(const ExactDecimal& a, const ExactDecimal& b) {
+  if (a.negative != b.negative) return a.negative ? -1 : 1;
+  const int order = CompareMagnitudes(a, b);
+  return a.negative ? -order : order;
+}
+
+std::string FormatDecimal(const ExactDecimal& value) {
+  std::string text;
+  AppendDecimal(text, value.negative, value.digits, value.exponent);
   return text;
+}
+
+double ToDouble(const ExactDecimal& value) {
+  if (value.digits.empty()) return 0;
+  // d1d2...dn x 10^(exponent + 1 - n), in the spelling from_chars reads.
+  const std::string text =
+      (value.negative ? "-" : "") + value.digits + "e" +
+      std::to_string(value.exponent + 1 - static_cast<int>(value.digits.size()));
+  double result = 0;
+  std::from_chars(text.data(), text.data() + text.size(), result);
+  return result;
 }
 
 }  // namespace diadim

@@ -272,5 +272,62 @@ TEST(RoundToPlaces, RoundsTheDecimalHalfToEven) {
   }
 }
 
+TEST(ExactDecimal, SubtractsTheDecimalsThatTheHostWrote) {
+  const struct {
+    double a, b;
+    const char* exact;    // a - b of the 15-digit decimals
+    const char* rounded;  // that to 15 significant digits
+  } cases[] = {
+      {34.2, 4.2, "30", "30"},
+      {-4461.995, -4542, "80.005", "80.005"},
+      {0.3, 0.1, "0.2", "0.2"},
+      {1, 1, "0", "0"},
+      {-1.5, 2.25, "-3.75", "-3.75"},
+      {2.25, -1.5, "3.75", "3.75"},
+      {0, -0.0, "0", "0"},
+      {100, 0.001, "99.999", "99.999"},
+      {0.001, 100, "-99.999", "-99.999"},
+      {9.99, -0.01, "10", "10"},  // a carry into a new first digit
+      {1e-5, 1e-21, "0.000009999999999999999", "0.00001"},
+      {123456789012345, 0.000123456789012345, "123456789012344.999876543210987655",
+       "123456789012345"},
+      {1e20, 1, "99999999999999999999", "100000000000000000000"},
+      {0.123456789012345, 0.123456789012344, "0.000000000000001", "0.000000000000001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " - " + std::to_string(c.b));
+    const ExactDecimal exact = Subtract(DecimalOf(c.a), DecimalOf(c.b));
+    EXPECT_EQ(FormatDecimal(exact), c.exact);
+    EXPECT_EQ(FormatDecimal(RoundToSignificantDigits(exact, 15)), c.rounded);
+  }
+}
+
+TEST(ExactDecimal, RoundsAndComparesAsDecimals) {
+  const auto decimal = [](double value) { return DecimalOf(value); };
+  // 2.675 is 2.67499999999999982236431605997495353221893310546875 in
+  // binary; its 15-digit decimal is the half 2.675.
+  EXPECT_EQ(FormatDecimal(RoundToPlaces(decimal(2.675), 2)), "2.68");
+  EXPECT_EQ(FormatDecimal(RoundToPlaces(decimal(80.005), 2)), "80");
+  EXPECT_EQ(FormatDecimal(RoundToPlaces(decimal(-0.4), 0)), "0");  // no "-0"
+  EXPECT_EQ(FormatDecimal(RoundToPlaces(decimal(99.95), 1)), "100");
+  EXPECT_EQ(FormatDecimal(RoundToPlaces(decimal(0.001), 1e300)), "0.001");
+  EXPECT_EQ(FormatDecimal(RoundToSignificantDigits(decimal(0.125), 2)), "0.12");
+  EXPECT_EQ(FormatDecimal(RoundToSignificantDigits(decimal(999.5), 3)), "1000");
+
+  EXPECT_EQ(Compare(decimal(30), decimal(30)), 0);
+  EXPECT_LT(Compare(decimal(30), decimal(30.0001)), 0);
+  EXPECT_GT(Compare(decimal(30.01), decimal(30.001)), 0);
+  EXPECT_GT(Compare(decimal(0.1), decimal(-1)), 0);
+  EXPECT_LT(Compare(decimal(-2), decimal(-1)), 0);
+  EXPECT_LT(Compare(decimal(0), decimal(1e-300)), 0);
+  EXPECT_EQ(Compare(decimal(-0.0), decimal(0)), 0);
+  // Two doubles with one 15-digit decimal compare equal.
+  EXPECT_EQ(Compare(decimal(0.1), decimal(std::nextafter(0.1, 1.0))), 0);
+
+  for (double value : {30.0, 0.021, -4461.995, 1e-300, 123456789012345.0, 0.0}) {
+    EXPECT_EQ(ToDouble(decimal(value)), value);
+  }
+}
+
 }  // namespace
 }  // namespace diadim

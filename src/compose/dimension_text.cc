@@ -25,15 +25,30 @@ constexpr std::size_t kDecimalsPosition = 10;
       facts);
 }
 
+// The host rounds the number of places half to even as well (2.5 gives 2),
+// and nearbyint does so in the default rounding mode.
+double Places(const RunParameters& parameters) { return std::nearbyint(parameters.decimals); }
+
+constexpr int kSignificantDigits = 15;
+
 }  // namespace
 
-DimensionText BuildDimensionText(const RunParameters& parameters, const DrawingContext& context) {
-  // The host rounds the number of places half to even as well (2.5 gives 2),
-  // and nearbyint does so in the default rounding mode.
-  const double p = std::nearbyint(parameters.decimals);
-  if (p < 0) ThrowNegativeDecimals(parameters);
+std::optional<ExactDecimal> WrittenSize(const RunParameters& parameters,
+                                        const DrawingContext& context) {
+  if (!std::isfinite(context.diameter)) return std::nullopt;
+  const ExactDecimal size = RoundToSignificantDigits(
+      Subtract(DecimalOf(context.p2.y), DecimalOf(context.p1.y)), kSignificantDigits);
+  const double p = Places(parameters);
+  return p < 0 ? size : RoundToPlaces(size, p);
+}
 
-  const std::string number = RoundToPlaces(context.diameter, p, "the diameter of the value text");
+DimensionText BuildDimensionText(const RunParameters& parameters, const DrawingContext& context) {
+  if (Places(parameters) < 0) ThrowNegativeDecimals(parameters);
+  const std::optional<ExactDecimal> size = WrittenSize(parameters, context);
+  // A D that is not finite fails here, as every number that becomes text.
+  const std::string number = size
+                                 ? FormatDecimal(*size)
+                                 : FormatNumber(context.diameter, "the diameter of the value text");
   const std::string& symbol = parameters.diameterSymbol;
   DimensionText result;
   result.text = parameters.symbolPosition == 0 ? symbol + number : number + symbol;

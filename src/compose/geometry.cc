@@ -46,6 +46,8 @@ DimensionGeometry ComposeDimensionGeometry(const DrawingContext& context,
     }
   }
   g.y4 = y4;
+  g.textFits = textFits;
+  g.position = TextPositionOf(y1, y2, y4);
 
   const double gap = parameters.extensionGap * S;
   const double overshoot = parameters.extensionOvershoot * S;
@@ -59,7 +61,7 @@ DimensionGeometry ComposeDimensionGeometry(const DrawingContext& context,
 
   g.dimensionLine = LineRecord("dimension line", x3, y1, x3, y2);
 
-  switch (TextPositionOf(y1, y2, y4)) {
+  switch (g.position) {
     case TextPosition::above:
       g.textRunLine = LineRecord("dimension line run out to the texts", x3, y1, x3, (y4 + W) + Wt);
       break;
@@ -76,8 +78,8 @@ DimensionGeometry ComposeDimensionGeometry(const DrawingContext& context,
   const double dy = (parameters.arrowLength * S) * CorrectlyRoundedCosine(angle);
 
   // Between close extension lines the arrowheads go outside, pointing in.
-  const bool arrowsOutside = D < 6 * S;
-  if (!arrowsOutside) {
+  g.arrowsOutside = D < 6 * S;
+  if (!g.arrowsOutside) {
     g.arrowStroke1 = LineRecord("arrowhead stroke 1", x3, y2, x3 - dx, y2 - dy);
     g.arrowStroke2 = LineRecord("arrowhead stroke 2", x3, y2, x3 + dx, y2 - dy);
     g.arrowStroke3 = LineRecord("arrowhead stroke 3", x3, y1, x3 - dx, y1 + dy);

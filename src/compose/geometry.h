@@ -22,6 +22,11 @@ TextPosition TextPositionOf(double y1, double y2, double y4);
 
 struct DimensionGeometry {
   double y4 = 0;  // the text position after the fit test and relocation
+  // The decisions behind the lines, for a person who asks why
+  // (diadim --explain).
+  bool textFits = false;                       // W + Wt < D - 10 S
+  bool arrowsOutside = false;                  // D < 6 S
+  TextPosition position = TextPosition::none;  // on the final y4
   Record extensionLine1;
   Record extensionLine2;
   Record dimensionLine;

@@ -132,6 +132,10 @@ TEST(ComposeDimensionGeometry, DecidesFitRelocationAndArrowheads) {
     // Outside strokes open away from the dimension: the upper one ends above y2.
     const std::string upperEnd = g.arrowStroke1.substr(g.arrowStroke1.rfind(' ') + 1);
     EXPECT_EQ(std::stod(upperEnd) > c.y2, c.arrowsOutside) << g.arrowStroke1;
+    // The decisions are handed on as they were taken.
+    EXPECT_EQ(g.arrowsOutside, c.arrowsOutside);
+    EXPECT_EQ(g.textFits, c.W + c.Wt < c.y2 - 10);
+    EXPECT_EQ(g.position, TextPositionOf(0, c.y2, c.expectedY4));
   }
 }
 

@@ -55,7 +55,7 @@ std::vector<std::string> CheckToleranceTable(const Items& items) {
   std::vector<std::string> problems;
   // The largest size limit so far of each key, and the row that has it.
   struct Limit {
-    double limit;
+    ExactDecimal limit;
     std::size_t position;
     std::string text;
   };
@@ -80,28 +80,27 @@ std::vector<std::string> CheckToleranceTable(const Items& items) {
       problem("class key " + Quoted(fields[0]) + " is not two characters: the key " + Quoted(key) +
               " takes this row");
     }
-    const bool isNote = fields.size() == 3 && !fields[2].empty() &&
-                        fields[2].find_first_not_of(' ') != std::string_view::npos &&
-                        !IsDeviation(fields[2], plusMinus);
-    if (fields.size() < 4 && !isNote) problem("fewer than four fields");
-
-    std::optional<double> sizeLimit;
-    if (fields.size() >= 2) {
-      sizeLimit = ParseNumber(fields[1]);
-      if (!sizeLimit) problem("size limit " + Quoted(fields[1]) + " is not a number");
+    // What a run that reaches this row makes of it.
+    const ToleranceRow reading = ReadToleranceRow(row);
+    if (!reading.lowerText && !reading.isNote) problem("fewer than four fields");
+    if (reading.sizeLimitText && !reading.sizeLimit) {
+      problem("size limit " + Quoted(*reading.sizeLimitText) + " is not a number");
     }
-    if (sizeLimit) {
-      // A row fits when D <= its limit and the first fitting row wins, so a
-      // row is reached only by a limit above every earlier one of its key;
-      // D, the distance of two points, is never below 0.
+    if (reading.sizeLimit) {
+      // A row fits when the size that the value text writes is not above
+      // its limit, as decimals, and the first fitting row wins: a row is
+      // reached only by a limit above every earlier one of its key. The
+      // written size is never below 0 and has at most 15 significant
+      // digits, so limits are compared as their 15-digit decimals.
+      const ExactDecimal limit = DecimalOf(*reading.sizeLimit);
       const auto earlier = largestLimit.find(key);
-      if (*sizeLimit < 0) {
+      if (limit.negative) {
         problem("no diameter reaches it: the size limit is below 0");
-      } else if (earlier != largestLimit.end() && earlier->second.limit >= *sizeLimit) {
+      } else if (earlier != largestLimit.end() && Compare(earlier->second.limit, limit) >= 0) {
         problem("no diameter reaches it: row " + std::to_string(earlier->second.position + 1) +
                 " of the same key has the size limit " + Quoted(earlier->second.text));
       } else {
-        largestLimit[key] = {*sizeLimit, i, std::string(fields[1])};
+        largestLimit[key] = {limit, i, std::string(*reading.sizeLimitText)};
       }
     }
 

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "compose/tolerance.h"
 
 namespace diadim {
 namespace {
@@ -110,6 +115,93 @@ TEST_F(TableCheckTest, ReportsEveryFaultyRowOnceForEachProblem) {
                 "row 19 \"p6/30/ /junk\": lower deviation \"junk\" is not a number with a sign",
                 "row 20 \"r6/-1/+0.034/+0.023\": no diameter reaches it: the size limit is below 0",
             }));
+}
+
+TEST_F(TableCheckTest, JudgesRowsAsARunDoes) {
+  EXPECT_EQ(CheckToleranceTable(Table({
+                "class/size/upper/lower",
+                // A run that reaches it stops: a deviation whose partner is
+                // missing, not a note.
+                "H7/30/0.5",
+                "H7/50/+1e3",
+                // Limits are compared as the decimals a drawing writes: the
+                // second is 0.1 to 15 digits, like the first.
+                "g6/0.1/-0.007/-0.020",
+                "g6/0.1000000000000001/-0.009/-0.025",
+            })),
+            (std::vector<std::string>{
+                "row 2 \"H7/30/0.5\": fewer than four fields",
+                "row 3 \"H7/50/+1e3\": fewer than four fields",
+                "row 5 \"g6/0.1000000000000001/-0.009/-0.025\": no diameter reaches it: row 4 of "
+                "the same key has the size limit \"0.1\"",
+            }));
+}
+
+// Generated rows of every shape: for each row that the check passes, a run
+// that reaches it draws it or stops at it as a note; a row that stops a run
+// in any other way is reported.
+TEST_F(TableCheckTest, PassesOnlyRowsThatNoRunStopsAt) {
+  const std::string plusMinus = kPlusMinus;
+  const std::vector<std::string> keys = {"H7", "h7", "6j", "t6", "H", "H11", "/x", "\"q"};
+  const std::vector<std::string> limits = {"30",   "0",  "-1",  "x",   "",    "1e3", "+30",
+                                           "30.0", ".5", " 30", "30 ", "1,5", "inf", "0.1"};
+  const std::vector<std::string> fields = {
+      "+0.021", "0",  "-0.021", "0.5",  plusMinus + "0.0065",           plusMinus,    "+1e-3",
+      " ",      "  ", "",       "junk", "no ISO 286 value up to 24 mm", "+0.028\r\n", "1.5.5"};
+  std::mt19937 random(22);
+  const auto pick = [&random](const std::vector<std::string>& from) {
+    return from[random() % from.size()];
+  };
+  int passed = 0, notes = 0, reported = 0;
+  for (int run = 0; run < 4000; ++run) {
+    std::string row = pick(keys);
+    const int fieldCount = 1 + static_cast<int>(random() % 5);
+    if (fieldCount >= 2) row += "/" + pick(limits);
+    for (int field = 2; field < fieldCount; ++field) row += "/" + pick(fields);
+    const Items table = {"class/size/upper/lower", row};
+    const bool checkPasses = CheckToleranceTable(table).empty();
+
+    RunParameters parameters;
+    parameters.toleranceKey = std::string(FirstCharacters(row, 2));
+    parameters.decimals = 15;
+    // Sizes that reach the row: 0, and its limit when that is a number.
+    std::vector<double> sizes = {0};
+    const ToleranceRow reading = ReadToleranceRow(row);
+    if (reading.sizeLimit && *reading.sizeLimit >= 0) sizes.push_back(*reading.sizeLimit);
+    for (const double size : sizes) {
+      SCOPED_TRACE("row \"" + row + "\" at " + std::to_string(size));
+      DrawingContext context;
+      context.p2.y = size;
+      context.diameter = size;
+      bool stopped = false;
+      try {
+        const ToleranceSpec spec = SettleTolerance(parameters, &table, context);
+        // A text that lands in a record with a line end of its own stops
+        // the run when the records are written.
+        for (const std::string* text :
+             {&spec.classLabel, &spec.upperDeviation, &spec.lowerDeviation}) {
+          stopped = stopped || text->find_first_of("\r\n") != std::string::npos;
+        }
+      } catch (const Error& error) {
+        if (error.failure() == Failure::kTableRowNote) {
+          ++notes;
+          continue;
+        }
+        stopped = true;
+      }
+      if (stopped) {
+        EXPECT_FALSE(checkPasses) << "a row that stops a run passed the check";
+        ++reported;
+      } else if (checkPasses) {
+        ++passed;
+      }
+    }
+    if (HasFailure()) break;
+  }
+  // The generator reaches every outcome.
+  EXPECT_GT(passed, 0);
+  EXPECT_GT(notes, 0);
+  EXPECT_GT(reported, 0);
 }
 
 TEST_F(TableCheckTest, ReportsTheFirstItemBeyondWhatARunReads) {

@@ -1,12 +1,14 @@
 #include "compose/tolerance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <utility>
 
 #include "base/error.h"
 #include "base/number.h"
 #include "base/text.h"
+#include "compose/dimension_text.h"
 
 namespace diadim {
 namespace {
@@ -35,9 +37,8 @@ std::string RowPlace(std::size_t position, const std::string& row) {
   return "tolerance table row " + std::to_string(position + 1) + " " + Quoted(row);
 }
 
-// Whether the third field of a row without a fourth is a note, such as
-// "no ISO 286 value up to 24 mm", rather than a deviation whose partner is
-// missing: it is neither blank nor a number nor a plus-minus value.
+double Count(std::string_view text) { return static_cast<double>(CountCharacters(text)); }
+
 bool IsNote(std::string_view field) {
   if (field.find_first_not_of(' ') == std::string_view::npos) return false;
   if (ParseNumber(field)) return false;
@@ -45,9 +46,23 @@ bool IsNote(std::string_view field) {
   return plusMinus.empty() || !field.starts_with(plusMinus);
 }
 
-double Count(std::string_view text) { return static_cast<double>(CountCharacters(text)); }
-
 }  // namespace
+
+ToleranceRow ReadToleranceRow(std::string_view row) {
+  ToleranceRow result;
+  // Fields after the fourth are never looked at.
+  result.sizeLimitText = PieceAt(row, "/", 1);
+  if (result.sizeLimitText) result.sizeLimit = ParseNumber(*result.sizeLimitText);
+  result.upperText = PieceAt(row, "/", 2);
+  result.lowerText = PieceAt(row, "/", 3);
+  result.isNote = result.upperText && !result.lowerText && IsNote(*result.upperText);
+  return result;
+}
+
+bool RowFits(double sizeLimit, const std::optional<ExactDecimal>& writtenSize, double D) {
+  if (!writtenSize || !std::isfinite(sizeLimit)) return !(D > sizeLimit);
+  return Compare(*writtenSize, DecimalOf(sizeLimit)) <= 0;
+}
 
 Items LoadToleranceTable(const std::string& path) {
   return ReadItems(path, kMaxToleranceTableItems, "the tolerance table");
@@ -76,52 +91,68 @@ ToleranceSpec SettleTolerance(const RunParameters& parameters, const Items* tabl
   bool singleLine = false;
 
   if (NeedsToleranceTable(key)) {
+    // The drawing must show the deviations of the size it shows.
+    const std::optional<ExactDecimal> writtenSize = WrittenSize(parameters, context);
     bool matched = false;
+    double largestLimit = 0;
     // The first item is the table's heading and never a candidate.
     for (std::size_t i = 1; table != nullptr && i < table->size(); ++i) {
       const std::string& row = (*table)[i];
       if (FirstCharacters(row, 2) != key) continue;
-      // Fields after the fourth are never looked at.
-      const auto sizeText = PieceAt(row, "/", 1);
+      const ToleranceRow candidate = ReadToleranceRow(row);
       auto facts = [&] {
         ErrorFacts facts;
         facts.tableRow = i + 1;
         facts.rowText = row;
         facts.classKey = ClassLabelOf(key);  // js7 for the key 7j, as the drawing shows it
-        facts.diameter = D;
+        // The size as the drawing writes it, which is the size looked up.
+        facts.diameter = writtenSize ? ToDouble(*writtenSize) : D;
         return facts;
       };
-      if (!sizeText)
+      if (!candidate.sizeLimitText)
         throw Error(Failure::kTableRowNoSizeLimit, RowPlace(i, row) + " has no size limit",
                     facts());
-      const double sizeLimit = RequireNumber(
-          *sizeText, Failure::kTableSizeLimitNotNumber,
-          [&] { return RowPlace(i, row) + ", size limit"; }, facts);
-      if (D > sizeLimit) continue;
-      const auto upperText = PieceAt(row, "/", 2);
-      const auto lowerText = PieceAt(row, "/", 3);
-      if (!lowerText) {
-        ErrorFacts noLower = facts();
-        Failure failure = Failure::kTableRowNoLowerDeviation;
-        if (upperText && IsNote(*upperText)) {
-          failure = Failure::kTableRowNote;
-          noLower.found = std::string(*upperText);
-        }
-        throw Error(failure, RowPlace(i, row) + " fits the diameter but has no lower deviation",
-                    std::move(noLower));
+      const double sizeLimit =
+          candidate.sizeLimit ? *candidate.sizeLimit
+                              : RequireNumber(
+                                    *candidate.sizeLimitText, Failure::kTableSizeLimitNotNumber,
+                                    [&] { return RowPlace(i, row) + ", size limit"; }, facts);
+      ++spec.keyRows;
+      if (spec.largestLimit.empty() || sizeLimit > largestLimit) {
+        largestLimit = sizeLimit;
+        spec.largestLimit = *candidate.sizeLimitText;
       }
-      upper = *upperText;
-      lower = *lowerText;
+      if (!RowFits(sizeLimit, writtenSize, D)) continue;
+      if (candidate.isNote) {
+        ErrorFacts note = facts();
+        note.found = std::string(*candidate.upperText);
+        throw Error(Failure::kTableRowNote,
+                    RowPlace(i, row) + " fits the diameter but has no lower deviation",
+                    std::move(note));
+      }
+      if (!candidate.lowerText) {
+        throw Error(Failure::kTableRowNoLowerDeviation,
+                    RowPlace(i, row) + " fits the diameter but has no lower deviation", facts());
+      }
+      const std::string_view upperText = *candidate.upperText;
+      const std::string_view lowerText = *candidate.lowerText;
+      upper = upperText;
+      lower = lowerText;
       classLabel = ClassLabelOf(*PieceAt(row, "/", 0));
       singleLine = upper == " ";
       const double L = Count(classLabel);
       u = L * w1 / 2 + (L - 1) * d1;
       matched = true;
+      spec.tableRow = i + 1;
       break;
     }
-    if (!matched) return spec;
+    if (!matched) {
+      spec.source = ToleranceSource::kNoRowMatched;
+      return spec;
+    }
   }
 
+  spec.source = key == "1" ? ToleranceSource::kSwitches : ToleranceSource::kTableRow;
   if (key == "1" && upper.empty()) {
     singleLine = true;
     classLabel.clear();

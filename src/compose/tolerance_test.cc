@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
+#include <utility>
 
 #include "base/error.h"
+#include "base/number.h"
+#include "compose/dimension_text.h"
 
 namespace diadim {
 namespace {
@@ -270,6 +276,171 @@ struct FailureCase {
   std::string detail;  // a part of the report
 };
 
+// The drawing shows the deviations of the size it writes: the lookup takes
+// the exact decimal difference of the picked y values, rounded as the value
+// text rounds it, never the binary D.
+TEST(SettleTolerance, LooksUpTheSizeThatTheValueTextWrites) {
+  const Items h7 = {"class/size/upper/lower", "H7/18/+0.018/0", "H7/30/+0.021/0",
+                    "H7/50/+0.025/0",         "H7/80/+0.030/0", "H7/120/+0.035/0"};
+  const struct {
+    const char* name;
+    double y1, y2;
+    double decimals;
+    const char* upper;
+  } cases[] = {
+      // 34.2 - 4.2 is 30.000000000000004 in binary.
+      {"a hair above the limit in binary", 4.2, 34.2, 2, "+0.021"},
+      {"the limit hit exactly", 0, 30, 0, "+0.021"},
+      {"written as 30 from 30.4", 0, 30.4, 0, "+0.021"},
+      {"30.5 to no places is 30, the even neighbour", 0, 30.5, 0, "+0.021"},
+      {"31.5 to no places is 32", 0, 31.5, 0, "+0.025"},
+      {"30.5 is 30.5 with one place", 0, 30.5, 1, "+0.025"},
+      // 80.005 is a half: rule A writes 80.00, never 80.01.
+      {"an exact half to the even neighbour", -4542, -4461.995, 2, "+0.030"},
+      {"the same half with three places", -4542, -4461.995, 3, "+0.035"},
+      {"just below a limit", 0, 29.999, 3, "+0.021"},
+      {"rounded up onto a limit", 0, 29.9996, 3, "+0.021"},
+      {"a half onto a limit stays there", 0, 30.0005, 3, "+0.021"},
+      {"rounded up past a limit", 0, 30.0006, 3, "+0.025"},
+      // A negative number of places fails in the value text; the lookup
+      // takes the unrounded size.
+      {"negative places", 0, 30.4, -1, "+0.025"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawingContext context = Context(c.y2 - c.y1);
+    context.p1.y = c.y1;
+    context.p2.y = c.y2;
+    RunParameters parameters = Key("H7");
+    parameters.decimals = c.decimals;
+    const ToleranceSpec spec = SettleTolerance(parameters, &h7, context);
+    EXPECT_EQ(spec.upperDeviation, std::string("\"") + c.upper);
+  }
+
+  // A row's failure names the size as the drawing writes it.
+  const Items note = {"", "t6/30/no ISO 286 value up to 30 mm"};
+  DrawingContext context = Context(30.4);
+  context.p2.y = 30.4;
+  try {
+    SettleTolerance(Key("t6"), &note, context);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.failure(), Failure::kTableRowNote);
+    EXPECT_EQ(error.facts().diameter, 30);
+  }
+}
+
+// Random picked points as a host writes them (1 to 4 places, up to 10^4 in
+// magnitude) and 0 to 4 places in the value text: the value text writes the
+// exact difference rounded half to even, and the lookup takes the first
+// row whose limit is not below that written number. The reference is
+// integer arithmetic in units of 10^-4.
+TEST(SettleTolerance, TakesTheRowOfTheWrittenSizeForRandomPoints) {
+  const std::int64_t kLimits[] = {3,   6,   10,  18,  30,  50,   80,   120,  180,   250,
+                                  315, 400, 500, 630, 800, 1000, 1250, 1600, 10000, 20000};
+  Items table = {"class/size/upper/lower"};
+  for (std::size_t row = 0; row < std::size(kLimits); ++row) {
+    table.push_back("H7/" + std::to_string(kLimits[row]) + "/+" + std::to_string(row) + "/0");
+  }
+  std::mt19937_64 random(286);
+  const std::int64_t kPowers[] = {1, 10, 100, 1000, 10000};
+  // A coordinate of `places` places as the host writes it, and its value
+  // in units of 10^-4.
+  auto coordinate = [&](std::string& text) {
+    const int places = static_cast<int>(random() % 4) + 1;
+    const std::int64_t bound = 10000 * kPowers[places];
+    const std::int64_t scaled =
+        static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(2 * bound + 1)) - bound;
+    const std::int64_t magnitude = scaled < 0 ? -scaled : scaled;
+    std::string fraction = std::to_string(magnitude % kPowers[places]);
+    fraction.insert(0, static_cast<std::size_t>(places) - fraction.size(), '0');
+    text = (scaled < 0 ? "-" : "") + std::to_string(magnitude / kPowers[places]) + "." + fraction;
+    return scaled * kPowers[4 - places];
+  };
+  for (int run = 0; run < 20000; ++run) {
+    std::string text1, text2;
+    std::int64_t units1 = coordinate(text1), units2 = coordinate(text2);
+    DrawingContext context = Context(0);
+    context.p1.y = *ParseNumber(text1);
+    context.p2.y = *ParseNumber(text2);
+    if (context.p2.y < context.p1.y) {
+      std::swap(context.p1.y, context.p2.y);
+      std::swap(units1, units2);
+    }
+    context.diameter = context.p2.y - context.p1.y;
+    RunParameters parameters = Key("H7");
+    parameters.decimals = static_cast<double>(random() % 5);
+    const int p = static_cast<int>(parameters.decimals);
+
+    // The difference to p places, half to even, as a count of 10^-p.
+    const std::int64_t difference = units2 - units1;
+    const std::int64_t unit = kPowers[4 - p];
+    std::int64_t written = difference / unit;
+    const std::int64_t rest = difference % unit;
+    if (2 * rest > unit || (2 * rest == unit && written % 2 == 1)) ++written;
+    std::string expected = std::to_string(written / kPowers[p]);
+    std::string fraction = p > 0 ? std::to_string(written % kPowers[p]) : "";
+    fraction.insert(0, static_cast<std::size_t>(p) - fraction.size(), '0');
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) expected += "." + fraction;
+
+    std::string expectedUpper;
+    for (std::size_t row = 0; row < std::size(kLimits); ++row) {
+      if (written <= kLimits[row] * kPowers[p]) {
+        expectedUpper = "\"+" + std::to_string(row);
+        break;
+      }
+    }
+    SCOPED_TRACE(text1 + " and " + text2 + " to " + std::to_string(p) + " places");
+    EXPECT_EQ(BuildDimensionText(parameters, context).text, expected);
+    const ToleranceSpec spec = SettleTolerance(parameters, &table, context);
+    EXPECT_EQ(spec.upperDeviation, expectedUpper.empty() ? "" : expectedUpper);
+    if (HasFailure()) break;
+  }
+}
+
+TEST(SettleTolerance, TellsWhereTheToleranceCameFrom) {
+  const Items table = {"class/size/upper/lower", "H7/18/+0.018/0", "g6/30/-0.007/-0.020",
+                       "H7/50/+0.025/0", "H7/30/+0.021/0"};
+  const ToleranceSpec fitted = SettleTolerance(Key("H7"), &table, Context(20));
+  EXPECT_EQ(fitted.source, ToleranceSource::kTableRow);
+  EXPECT_EQ(fitted.tableRow, 4u);  // the heading is row 1
+  EXPECT_EQ(fitted.keyRows, 2u);
+
+  const ToleranceSpec beyond = SettleTolerance(Key("H7"), &table, Context(60));
+  EXPECT_EQ(beyond.source, ToleranceSource::kNoRowMatched);
+  EXPECT_EQ(beyond.keyRows, 3u);
+  EXPECT_EQ(beyond.largestLimit, "50");
+
+  EXPECT_EQ(SettleTolerance(Key("h7"), &table, Context(20)).keyRows, 0u);
+  EXPECT_EQ(SettleTolerance(Key("1", "", "0.1"), nullptr, Context(20)).source,
+            ToleranceSource::kSwitches);
+  EXPECT_EQ(SettleTolerance(Key("z"), nullptr, Context(20)).source, ToleranceSource::kNone);
+}
+
+TEST(ReadToleranceRow, TellsANoteFromADeviationWithoutItsPartner) {
+  const struct {
+    const char* row;
+    bool hasLower;
+    bool isNote;
+  } cases[] = {
+      {"t6/24/no ISO 286 value up to 24 mm", false, true},
+      {"H7/30/+0.021/0", true, false},
+      {"H7/30/0.5", false, false},  // a deviation whose partner is missing
+      {"H7/30/+1e3", false, false},
+      {"H7/30/ ", false, false},
+      {"H7/30/", false, false},
+      {"H7/30", false, false},
+      {"H7/30/junk/", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    const ToleranceRow row = ReadToleranceRow(c.row);
+    EXPECT_EQ(row.lowerText.has_value(), c.hasLower);
+    EXPECT_EQ(row.isNote, c.isNote);
+  }
+}
+
 TEST(SettleTolerance, RejectsMalformedCandidates) {
   const FailureCase cases[] = {
       {"no size limit", {"", "H7"}, ErrorKind::kOutOfRange, "tolerance table row 2 \"H7\""},
@@ -336,7 +507,7 @@ TEST(SettleTolerance, NamesTheRowTheClassAndTheDiameterOfAFailure) {
       EXPECT_EQ(error.facts().tableRow, c.row);
       EXPECT_EQ(error.facts().rowText, c.table[c.row - 1]);
       EXPECT_EQ(error.facts().classKey, "t6");
-      EXPECT_EQ(error.facts().diameter, 20);
+      EXPECT_EQ(error.facts().diameter, 20);  // the size as written, D rounded to 0 places
       EXPECT_EQ(error.facts().found, c.found);
     }
   }

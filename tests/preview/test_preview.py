@@ -30,6 +30,8 @@ GOLDEN = {
     "bundled-example.svg": ("bundled-example", {"show_points": True, "show_labels": True}),
     "text-moved-above-arrowheads-outside.svg": ("text-moved-above-arrowheads-outside", {}),
     "tolerance-two-lines-below-scale-2.svg": ("tolerance-two-lines-below-scale-2", {"show_labels": True}),
+    # Picked at y = 4.2 and 34.2: φ30 with the deviations of the range up to 30 mm.
+    "iso286-h7-at-30-from-decimal-points.svg": ("iso286-h7-at-30-from-decimal-points", {"show_points": True}),
 }
 
 
