@@ -60,7 +60,6 @@ class InputFile {
  private:
   std::string path_;
   std::intptr_t handle_;  // a file descriptor or a HANDLE
-  bool atEnd_ = false;    // the end was seen by a short read (POSIX)
   char buffer_[65536];
 };
 

@@ -29,6 +29,7 @@
 
 #include "base/error.h"
 #include "base/failure_text.h"
+#include "platform/new_file_name.h"
 #include "platform/platform.h"
 
 namespace diadim::platform {
@@ -482,36 +483,29 @@ struct IoStatusBlock {
 };
 using SetInformationFunction = NtStatus(NTAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, ULONG);
 
-// A new file in the folder of `target`, under a name of its own that is no
-// longer than it must be to stay unique: ".dd" and four letters or digits,
-// so not longer than a usual work file name. The file is created at once
-// (CREATE_NEW), so no other process can take the name in between, and it
-// stays open, shared with no one, until it has taken the work file's place
-// or is gone. Hidden and temporary while it is no more than that; `flags`
-// adds FILE_FLAG_DELETE_ON_CLOSE. On failure, INVALID_HANDLE_VALUE with the
-// last error set.
+// A new file (NewFileName) in the folder of `target`, its path in
+// `temporary`. It is created at once (CREATE_NEW), so no other process can
+// take the name in between, and it stays open, shared with no one, until it
+// has taken the work file's place or is gone. Hidden and temporary while it is no more than that;
+// `flags` adds FILE_FLAG_DELETE_ON_CLOSE. On failure, INVALID_HANDLE_VALUE with the last error set.
 HANDLE CreateNewFileBeside(const std::wstring& target, DWORD flags, std::wstring& temporary) {
-  constexpr unsigned kNames = 36 * 36 * 36 * 36;
   const std::wstring folder = target.substr(0, target.find_last_of(L"\\/") + 1);
-  const unsigned first = (::GetCurrentProcessId() * 131u + ::GetTickCount()) % kNames;
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    unsigned number = (first + attempt) % kNames;
-    std::wstring name = L".dd0000";
-    for (std::size_t i = name.size(); number != 0; number /= 36) {
-      name[--i] = L"0123456789abcdefghijklmnopqrstuvwxyz"[number % 36];
-    }
-    temporary = folder + name;
-    // DELETE: for deleting it through this handle, and renaming it; WRITE_DAC:
-    // the work file's access rights go onto it.
-    const HANDLE file = ::CreateFileW(
-        temporary.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC | FILE_READ_ATTRIBUTES, 0, nullptr,
-        CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | flags, nullptr);
-    if (file != INVALID_HANDLE_VALUE) return file;
-    const DWORD code = ::GetLastError();
-    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return file;
-  }
-  ::SetLastError(ERROR_FILE_EXISTS);
-  return INVALID_HANDLE_VALUE;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const NameAttempt outcome =
+      CreateUnderNewName(::GetCurrentProcessId() + ::GetTickCount(), [&](const std::string& name) {
+        temporary = folder + std::wstring(name.begin(), name.end());
+        // DELETE: for deleting it through this handle, and renaming it;
+        // WRITE_DAC: the work file's access rights go onto it.
+        file = ::CreateFileW(
+            temporary.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC | FILE_READ_ATTRIBUTES, 0,
+            nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | flags, nullptr);
+        if (file != INVALID_HANDLE_VALUE) return NameAttempt::kCreated;
+        const DWORD code = ::GetLastError();
+        return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? NameAttempt::kTaken
+                                                                         : NameAttempt::kFailed;
+      });
+  if (outcome == NameAttempt::kTaken) ::SetLastError(ERROR_FILE_EXISTS);
+  return file;
 }
 
 // Writes `content` to the new file `file`, puts it on the disk and gives it
