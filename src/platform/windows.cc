@@ -549,6 +549,12 @@ std::vector<unsigned char> NameInformation(DWORD flags, std::wstring_view name) 
 // exFAT, some network drives) refuses both as unsupported. Returns
 // ERROR_SUCCESS or the reason.
 DWORD LinkOver(HANDLE file, const std::wstring& target) {
+#ifdef DIADIM_WITHOUT_HARD_LINKS
+  // A build for the tests: every drive behaves as one without hard links.
+  (void)file;
+  (void)target;
+  return ERROR_NOT_SUPPORTED;
+#endif
   // NTDLL takes names of its own namespace: \??\C:\... for \\?\C:\....
   if (!target.starts_with(L"\\\\?\\")) return ERROR_NOT_SUPPORTED;
   const std::wstring name = L"\\??\\" + target.substr(4);

@@ -541,7 +541,9 @@ KILLS = [
 ]
 
 
-def random_kills(name, runs, after, kill_max, met_at_least):
+def random_kills(name, runs, after, kill_max, met_at_least, may_leave=False):
+    """`may_leave`: a build for drives without hard links, whose new file a
+    kill in one of two short moments leaves behind; counted, not failed."""
     def test(session, binary, host, _screenshots):
         expected = os.path.join(CASES, SUCCESS_CASE, "out", "work.txt")
         run = HostRun(session, binary, host, f"kills-{name}", SUCCESS_CASE,
@@ -556,7 +558,7 @@ def random_kills(name, runs, after, kill_max, met_at_least):
         counts = {key: int(result[key]) for key in ("runs", "finished", "killed",
                                                     "killed_with_new_file", "left_behind",
                                                     "damaged")}
-        if counts["runs"] != runs or counts["left_behind"] or counts["damaged"]:
+        if counts["runs"] != runs or (counts["left_behind"] and not may_leave) or counts["damaged"]:
             raise Failure(f"{counts}")
         # The kills must have met the new file often enough to mean something.
         if counts["killed_with_new_file"] < met_at_least:
@@ -865,6 +867,12 @@ TESTS = [
 ] + [(f"code-page-{row[0]}", code_page_name(*row)) for row in CODE_PAGE_NAMES]
 
 
+# The tests that diadim_without_hard_links.exe, diadim.exe as on a drive
+# without hard links, runs too: its new file is renamed over the work file.
+WITHOUT_HARD_LINKS = ["success", "busy-briefly", "busy-too-long", "work-open-for-writing-too-long",
+                      "attributes", "access-rights", "kill-during-wait", "new-file-held"]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", required=True, help="diadim.exe")
@@ -874,6 +882,8 @@ def main():
     parser.add_argument("--display", default=":91", help="the X display for Xvfb (default :91)")
     parser.add_argument("--screenshots", help="a folder for the screenshots of the message box")
     parser.add_argument("--only", help="run only the tests whose name contains this text")
+    parser.add_argument("--binary-without-hard-links",
+                        help="diadim_without_hard_links.exe, to run some tests with too")
     args = parser.parse_args()
     # Stopped from outside (a time-out): the Session still ends what it started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
@@ -889,14 +899,21 @@ def main():
     except Failure as failure:
         failed += 1
         print(f"FAIL executable: {failure}")
+    runs = [(name, test, binary) for name, test in TESTS]
+    if args.binary_without_hard_links:
+        other = os.path.abspath(args.binary_without_hard_links)
+        runs += [(f"without-hard-links-{name}", test, other) for name, test in TESTS
+                 if name in WITHOUT_HARD_LINKS]
+        runs += [(f"without-hard-links-kills-{row[0]}", random_kills(*row, may_leave=True), other)
+                 for row in KILLS]
     try:
         with Session(prefix, args.display) as session:
-            for name, test in TESTS:
+            for name, test, tested in runs:
                 if args.only and args.only not in name:
                     continue
                 started = time.time()
                 try:
-                    note = test(session, binary, host, args.screenshots)
+                    note = test(session, tested, host, args.screenshots)
                     passed += 1
                     print(f"ok {name}: {note} ({time.time() - started:.1f} s)")
                 except (Failure, subprocess.TimeoutExpired) as failure:
