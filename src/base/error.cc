@@ -25,41 +25,11 @@ const char* ErrorKindName(ErrorKind kind) {
 
 ErrorKind KindOf(Failure failure) {
   switch (failure) {
-    case Failure::kUnspecified:
-    case Failure::kParameterMissing:
-    case Failure::kWorkFileTooManyItems:
-    case Failure::kTableTooManyItems:
-    case Failure::kTableRowNoSizeLimit:
-    case Failure::kTableRowNoLowerDeviation:
-    case Failure::kTableRowNote:
-    case Failure::kItemNoValue:
-    case Failure::kPointNoThreeSpaces:
-    case Failure::kPointRecordMissing:
-    case Failure::kPointNoY:
-    case Failure::kNumberNotFinite:
-    case Failure::kRecordHoldsLineEnd:
-      return ErrorKind::kOutOfRange;
-    case Failure::kParameterNotNumber:
-    case Failure::kItemValueNotNumber:
-    case Failure::kLayerNotDigit:
-    case Failure::kPointXNotNumber:
-    case Failure::kPointYNotNumber:
-    case Failure::kTableSizeLimitNotNumber:
-      return ErrorKind::kTypeMismatch;
-    case Failure::kSwitchTextTooShort:
-    case Failure::kDecimalsNegative:
-    case Failure::kCheckTableNameMissing:
-    case Failure::kParameterOutsideCodePage:
-      return ErrorKind::kInvalidArgument;
-    case Failure::kFileCannotOpen:
-    case Failure::kFileCannotRead:
-    case Failure::kFileCannotWrite:
-    case Failure::kFileCannotCreateBeside:
-    case Failure::kNoCurrentDirectory:
-    case Failure::kFileOutOfMemory:
-    case Failure::kWorkFileOutOfMemory:
-    case Failure::kFileNotPlain:
-      return ErrorKind::kFileError;
+#define DIADIM_FAILURE_KIND(name, kind) \
+  case Failure::name:                   \
+    return ErrorKind::kind;
+    DIADIM_FAILURES(DIADIM_FAILURE_KIND)
+#undef DIADIM_FAILURE_KIND
   }
   return ErrorKind::kOutOfRange;
 }

@@ -27,53 +27,100 @@ enum class ErrorKind {
   kFileError = 4,        // a file that cannot be opened, read or replaced
 };
 
-// Which failure it is: one per distinct report the program can give.
-// Stable names; the kind of each is fixed (KindOf).
+// Every failure, one per distinct report the program can give, with its
+// kind; the comment after each names the facts it carries. The enum
+// Failure, KindOf and kEveryFailure are all made from this one list, so a
+// failure added here is known wherever every failure is gone through.
+#define DIADIM_FAILURES(X)                                                                         \
+  X(kUnspecified, kOutOfRange) /* thrown with a kind and a detail only */                          \
+  /* out of range */                                                                               \
+  X(kParameterMissing, kOutOfRange)         /* parameter, parameterName, parameterCount */         \
+  X(kWorkFileTooManyItems, kOutOfRange)     /* limit */                                            \
+  X(kTableTooManyItems, kOutOfRange)        /* limit */                                            \
+  X(kTableRowNoSizeLimit, kOutOfRange)      /* tableRow, rowText, classKey, diameter */            \
+  X(kTableRowNoLowerDeviation, kOutOfRange) /* tableRow, rowText, classKey, diameter */            \
+  X(kTableRowNote, kOutOfRange)             /* tableRow, rowText, classKey, diameter, found */     \
+  X(kItemNoValue, kOutOfRange)              /* item, itemText, recordTag, valuePosition */         \
+  X(kPointNoThreeSpaces, kOutOfRange)       /* item, itemText, recordTag */                        \
+  X(kPointRecordMissing, kOutOfRange)       /* recordTag */                                        \
+  X(kPointNoY, kOutOfRange)                 /* item, itemText, recordTag */                        \
+  X(kNumberNotFinite, kOutOfRange)          /* (none: the drawing values are too large) */         \
+  X(kRecordHoldsLineEnd, kOutOfRange)       /* record, recordText */                               \
+  /* type mismatch */                                                                              \
+  X(kParameterNotNumber, kTypeMismatch)      /* parameter, parameterName, found */                 \
+  X(kItemValueNotNumber, kTypeMismatch)      /* item, itemText, recordTag, valuePosition, found */ \
+  X(kLayerNotDigit, kTypeMismatch)           /* item, itemText, recordTag ("lg" or "ly") */        \
+  X(kPointXNotNumber, kTypeMismatch)         /* item, itemText, recordTag, found */                \
+  X(kPointYNotNumber, kTypeMismatch)         /* item, itemText, recordTag, found */                \
+  X(kTableSizeLimitNotNumber, kTypeMismatch) /* tableRow, rowText, classKey, found */              \
+  /* invalid argument */                                                                           \
+  X(kSwitchTextTooShort, kInvalidArgument)    /* parameter, parameterName, found, switchName */    \
+  X(kDecimalsNegative, kInvalidArgument)      /* parameter, parameterName, found */                \
+  X(kCheckTableNameMissing, kInvalidArgument) /* (none) */                                         \
+  /* parameter, parameterName, character (no parameter: the name after --check-table) */           \
+  X(kParameterOutsideCodePage, kInvalidArgument)                                                   \
+  /* file error */                                                                                 \
+  X(kFileCannotOpen, kFileError)         /* file, fileRole, systemCode, cause */                   \
+  X(kFileCannotRead, kFileError)         /* file, fileRole, systemCode, cause */                   \
+  X(kFileCannotWrite, kFileError)        /* file, fileRole, systemCode, cause */                   \
+  X(kFileCannotCreateBeside, kFileError) /* file, fileRole, systemCode, cause */                   \
+  X(kNoCurrentDirectory, kFileError)     /* systemCode, cause */                                   \
+  X(kFileOutOfMemory, kFileError)        /* file, fileRole */                                      \
+  X(kWorkFileOutOfMemory, kFileError)    /* file (the name as the command line gives it) */        \
+  X(kFileNotPlain, kFileError)           /* file, fileRole, cause (a device, a pipe, a folder) */
+
+// Which failure it is. Stable names; the kind of each is fixed (KindOf).
 enum class Failure {
-  kUnspecified,  // thrown with a kind and a detail only
+#define DIADIM_FAILURE_NAME(name, kind) name,
+  DIADIM_FAILURES(DIADIM_FAILURE_NAME)
+#undef DIADIM_FAILURE_NAME
+};
 
-  // out of range
-  kParameterMissing,          // parameter, parameterName, parameterCount
-  kWorkFileTooManyItems,      // limit
-  kTableTooManyItems,         // limit
-  kTableRowNoSizeLimit,       // tableRow, rowText, classKey, diameter
-  kTableRowNoLowerDeviation,  // tableRow, rowText, classKey, diameter
-  kTableRowNote,              // tableRow, rowText, classKey, diameter, found (the note)
-  kItemNoValue,               // item, itemText, recordTag, valuePosition
-  kPointNoThreeSpaces,        // item, itemText, recordTag
-  kPointRecordMissing,        // recordTag
-  kPointNoY,                  // item, itemText, recordTag
-  kNumberNotFinite,           // (none: the drawing values are too large)
-  kRecordHoldsLineEnd,        // record, recordText
+// Every failure, in the order of the list above.
+inline constexpr Failure kEveryFailure[] = {
+#define DIADIM_FAILURE_VALUE(name, kind) Failure::name,
+    DIADIM_FAILURES(DIADIM_FAILURE_VALUE)
+#undef DIADIM_FAILURE_VALUE
+};
 
-  // type mismatch
-  kParameterNotNumber,       // parameter, parameterName, found
-  kItemValueNotNumber,       // item, itemText, recordTag, valuePosition, found
-  kLayerNotDigit,            // item, itemText, recordTag ("lg" or "ly")
-  kPointXNotNumber,          // item, itemText, recordTag, found
-  kPointYNotNumber,          // item, itemText, recordTag, found
-  kTableSizeLimitNotNumber,  // tableRow, rowText, classKey, found
-
-  // invalid argument
-  kSwitchTextTooShort,        // parameter, parameterName, found, switchName
-  kDecimalsNegative,          // parameter, parameterName, found
-  kCheckTableNameMissing,     // (none)
-  kParameterOutsideCodePage,  // parameter, parameterName, character (no parameter: the name
-                              // after --check-table)
-
-  // file error
-  kFileCannotOpen,          // file, fileRole, systemCode, systemReason
-  kFileCannotRead,          // file, fileRole, systemCode, systemReason
-  kFileCannotWrite,         // file, fileRole, systemCode, systemReason
-  kFileCannotCreateBeside,  // file, fileRole, systemCode, systemReason
-  kNoCurrentDirectory,      // systemCode, systemReason
-  kFileOutOfMemory,         // file, fileRole
-  kWorkFileOutOfMemory,     // file (the name as the command line gives it)
-  kFileNotPlain,            // file, fileRole, systemReason (a device, a pipe, a folder)
+// Why the system refused a file: the cause behind a file error, which the
+// message box puts in the user's words and answers with advice of its own.
+// The report line keeps the words that the platform layer gives it (the C
+// library's, or those of the Windows side).
+enum class SystemCause {
+  kOther,               // none of these; the system's code says more
+  kNotFound,            // no such file, folder, drive or network share
+  kNoAccess,            // access denied
+  kReadOnly,            // the file itself is read-only
+  kWriteProtected,      // the disk is write-protected, or a read-only file system
+  kInUse,               // another program holds the file
+  kBeingDeleted,        // another program is deleting the file
+  kDiskFull,            // no space left on the disk
+  kQuotaExceeded,       // the user's disk quota is used up
+  kNameTooLong,         // the name or the path is too long
+  kInvalidName,         // not a valid file name
+  kNameTaken,           // a file of that name exists already
+  kTooLarge,            // the file is too large
+  kOutOfMemory,         // the system has no memory left
+  kTooManyOpenFiles,    // too many files open
+  kDiskFault,           // the disk failed to read or write
+  kDriveNotReady,       // no disk in the drive, or another one
+  kNetworkUnreachable,  // the network drive cannot be reached
+  kNetworkSignIn,       // the network drive did not accept the sign-in
+  kVirusScanner,        // a virus scanner blocked the file
+  kNotAvailable,        // the file is offline, not on this computer
+  kEncrypted,           // the file is encrypted
+  kLinkLoop,            // too many levels of symbolic links
+  kNotSupported,        // an operation the drive does not support
+  kFolder,              // a folder, not a file
+  kDevice,              // a device, not a file on a disk
+  kPipe,                // a pipe, not a file on a disk
+  kNotAFile,            // some other thing that is not a file on a disk
+  kUnencodableName,     // a name with characters that the code page cannot hold
 };
 
 // Which file a file fact names.
-// kNewFile: the new file that takes the work file's place.
+// kNewFile: the new file that was to take the work file's place.
 enum class FileRole { kUnknown, kWorkFile, kToleranceTable, kNewFile };
 
 // What a failure is about. Texts from the command line and the files are
@@ -93,12 +140,12 @@ struct ErrorFacts {
   std::string recordText;
   std::string file;
   FileRole fileRole = FileRole::kUnknown;
-  std::optional<long> systemCode;    // errno, or the Windows error code
-  std::string systemReason;          // the reason as the report line gives it
-  std::optional<std::string> found;  // the text found where a value was due
-  std::string classKey;              // the tolerance class as drawn: js7 for the key 7j
-  std::optional<double> diameter;    // D, the distance of P1 and P2
-  std::optional<std::size_t> limit;  // the most items allowed
+  std::optional<long> systemCode;           // errno, or the Windows error code
+  SystemCause cause = SystemCause::kOther;  // why the system refused
+  std::optional<std::string> found;         // the text found where a value was due
+  std::string classKey;                     // the tolerance class as drawn: js7 for the key 7j
+  std::optional<double> diameter;           // D, the distance of P1 and P2
+  std::optional<std::size_t> limit;         // the most items allowed
   // A character of the command line that the code page has no form for.
   std::optional<char32_t> character;
 };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "base/error.h"
@@ -72,7 +71,7 @@ TEST(ReadItems, NamesTheFileItsRoleAndTheSystemsReason) {
     EXPECT_EQ(error.facts().file, path);
     EXPECT_EQ(error.facts().fileRole, FileRole::kToleranceTable);
     EXPECT_EQ(error.facts().systemCode, ENOENT);
-    EXPECT_EQ(error.facts().systemReason, std::strerror(ENOENT));
+    EXPECT_EQ(error.facts().cause, SystemCause::kNotFound);
   }
   try {
     ParseItems("a,b,c", 2, "the work file");

@@ -7,20 +7,13 @@
 #include "base/error.h"
 #include "base/number.h"
 #include "base/text.h"
+#include "input/parameter_names.h"
 
 namespace diadim {
 namespace {
 
-constexpr const char* kParameterNames[] = {
-    "workFileName",      "lineColor",        "valueTextKind",      "digitForm",
-    "symbolPosition",    "extensionGap",     "extensionOvershoot", "textOffset",
-    "arrowLength",       "arrowAngle",       "decimals",           "diameterSymbol",
-    "outsideTextGap",    "outsideArrowTail", "toleranceKey",       "toleranceTableName",
-    "toleranceTextKind", "(placeholder)",    "lowerDeviationArg",  "upperDeviationArg",
-};
-
 std::string NameOf(std::size_t position) {
-  return position < std::size(kParameterNames) ? kParameterNames[position] : "";
+  return position < std::size(kParameterNames) ? std::string(kParameterNames[position].code) : "";
 }
 
 ErrorFacts ParameterFacts(std::size_t position) {
@@ -34,7 +27,7 @@ std::string Where(std::size_t position) {
   std::string where = "parameter " + std::to_string(position);
   if (position < std::size(kParameterNames)) {
     where += " (";
-    where += kParameterNames[position];
+    where += kParameterNames[position].code;
     where += ")";
   }
   return where;

@@ -77,13 +77,34 @@ void ReplaceFile(const std::string& path, std::string_view content);
 // PowerShell); with neither it is dropped.
 void PrintForUser(std::string_view text);
 
-// Reports the failed run `error`, once. `report` is the text for standard
-// error; its first line is ReportLine(error). On Windows it goes to a
-// standard error that the parent redirected (a pipe or a file), else to the
-// console of the parent process, else, for a host without either, to a
-// message box in the user's language that says what went wrong and what to
-// do, with that first line under it; the box is gone before this returns.
-void ReportFailure(const Error& error, std::string_view report);
+// Writes the report of a failed run (`report`, lines ending in "\n")
+// where the person who started the process sees it: standard error. On
+// Windows, where diadim runs without a console of its own, a standard error
+// that the parent redirected (a pipe or a file), else the console of the
+// parent process. False when neither took it, as for a GUI host on Windows:
+// the failure is then to be shown in a message box (ShowMessageBox).
+bool WriteReport(std::string_view report);
+
+// Shows `text` (UTF-8, lines ending in "\n") in a message box titled
+// "diadim" with one OK button, gone before this returns. Only Windows has
+// one; elsewhere nothing is shown. A run that succeeds never calls it, so
+// it pays nothing for the box (on Windows, USER32 is loaded here).
+void ShowMessageBox(std::string_view text);
+
+// Whether the user reads the system in Japanese (the user's UI language on
+// Windows); the message box is in Japanese then, in English otherwise.
+bool UserReadsJapanese();
+
+// The system's own words for the error `code` (the facts' systemCode) in
+// the user's language, in UTF-8: "指定されたファイルが見つかりません。". Empty
+// when the system has none in that language, and on POSIX systems, whose
+// words the report line gives already.
+std::string SystemMessage(long code);
+
+// A text of the system's code page (a path, an item, the report line) in
+// UTF-8, for the message box. On POSIX systems, which show no box, the
+// text as it is.
+std::string Utf8OfCodePage(std::string_view text);
 
 // The code page of the texts that the host hands over and reads back, by
 // its Windows number: 932 for code page 932, 65001 for UTF-8, another

@@ -20,35 +20,83 @@
 namespace diadim::platform {
 namespace {
 
-// A file error with the system's reason of the last failed call, or of
-// `code` when given.
+// The cause behind the C library's error `code`, for the message box.
+SystemCause CauseOf(int code) {
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+      return SystemCause::kNotFound;
+    case EACCES:
+    case EPERM:
+      return SystemCause::kNoAccess;
+    case EROFS:
+      return SystemCause::kWriteProtected;
+    case EBUSY:
+    case ETXTBSY:
+      return SystemCause::kInUse;
+    case ENOSPC:
+      return SystemCause::kDiskFull;
+    case EDQUOT:
+      return SystemCause::kQuotaExceeded;
+    case ENAMETOOLONG:
+      return SystemCause::kNameTooLong;
+    case EINVAL:
+      return SystemCause::kInvalidName;
+    case EEXIST:
+      return SystemCause::kNameTaken;
+    case EFBIG:
+      return SystemCause::kTooLarge;
+    case ENOMEM:
+      return SystemCause::kOutOfMemory;
+    case EMFILE:
+    case ENFILE:
+      return SystemCause::kTooManyOpenFiles;
+    case EIO:
+      return SystemCause::kDiskFault;
+    case ELOOP:
+      return SystemCause::kLinkLoop;
+    case EISDIR:
+      return SystemCause::kFolder;
+    default:
+      return SystemCause::kOther;
+  }
+}
+
+// A file error with the C library's words for the reason of the last
+// failed call, or of `code` when given.
 Error FileFailure(Failure failure, const std::string& what, const std::string& path,
                   int code = errno) {
   ErrorFacts facts;
   facts.file = path;
   facts.systemCode = code;
-  facts.systemReason = std::strerror(code);
-  return Error(failure, what + " " + Quoted(path) + ": " + facts.systemReason, facts);
+  facts.cause = CauseOf(code);
+  return Error(failure, what + " " + Quoted(path) + ": " + std::strerror(code), facts);
 }
 
 [[noreturn]] void FailFile(Failure failure, const std::string& what, const std::string& path) {
   throw FileFailure(failure, what, path);
 }
 
-// What a file that is not a plain file on a disk is, in words.
-const char* NotAFile(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory, not a file";
-  if (S_ISFIFO(mode)) return "a pipe, not a file on a disk";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file on a disk";
-  return "not a file on a disk";
+// What a file that is not a plain file on a disk is: its cause, and the
+// words of the report.
+struct NotAFile {
+  SystemCause cause;
+  const char* words;
+};
+NotAFile NotAFileOf(mode_t mode) {
+  if (S_ISDIR(mode)) return {SystemCause::kFolder, "a directory, not a file"};
+  if (S_ISFIFO(mode)) return {SystemCause::kPipe, "a pipe, not a file on a disk"};
+  if (S_ISCHR(mode) || S_ISBLK(mode))
+    return {SystemCause::kDevice, "a device, not a file on a disk"};
+  return {SystemCause::kNotAFile, "not a file on a disk"};
 }
 
 [[noreturn]] void RefuseNotAFile(const std::string& path, mode_t mode) {
+  const NotAFile what = NotAFileOf(mode);
   ErrorFacts facts;
   facts.file = path;
-  facts.systemReason = NotAFile(mode);
-  throw Error(Failure::kFileNotPlain, "cannot open " + Quoted(path) + ": " + facts.systemReason,
-              facts);
+  facts.cause = what.cause;
+  throw Error(Failure::kFileNotPlain, "cannot open " + Quoted(path) + ": " + what.words, facts);
 }
 
 // Closes `fd` and fails with the reason of the call that failed before.
@@ -167,9 +215,9 @@ std::string CurrentDirectory() {
     if (errno != ERANGE) {
       ErrorFacts facts;
       facts.systemCode = errno;
-      facts.systemReason = std::strerror(errno);
+      facts.cause = CauseOf(errno);
       throw Error(Failure::kNoCurrentDirectory,
-                  "cannot find the current directory: " + facts.systemReason, facts);
+                  std::string("cannot find the current directory: ") + std::strerror(errno), facts);
     }
     buffer.resize(buffer.size() * 2);
   }
@@ -268,9 +316,21 @@ void PrintForUser(std::string_view text) {
   std::fflush(stdout);
 }
 
-void ReportFailure(const Error& /*error*/, std::string_view report) {
+bool WriteReport(std::string_view report) {
+  // Standard error is where a POSIX host looks, whether or not it reads it.
   std::fwrite(report.data(), 1, report.size(), stderr);
+  return true;
 }
+
+// A POSIX system shows no message box: the report line went to standard
+// error. These serve only the box.
+void ShowMessageBox(std::string_view /*text*/) {}
+
+bool UserReadsJapanese() { return false; }
+
+std::string SystemMessage(long /*code*/) { return ""; }
+
+std::string Utf8OfCodePage(std::string_view text) { return std::string(text); }
 
 unsigned SystemCodePage() {
   const std::string_view characterSet = ::nl_langinfo(CODESET);

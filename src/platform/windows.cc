@@ -9,8 +9,8 @@
 // diadim.exe is a GUI-subsystem program: a host that starts it gets no
 // console window flashing up on each run. So it has no console of its own,
 // and what it has to say goes where the parent can see it (PrintForUser,
-// ReportFailure). It imports KERNEL32 and the C runtime only; USER32 is
-// loaded when a message box is to be shown.
+// WriteReport, ShowMessageBox). It imports KERNEL32 and the C runtime
+// only; USER32 is loaded when a message box is to be shown.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -22,13 +22,11 @@
 #include <clocale>
 #include <cstdio>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/error.h"
-#include "base/failure_text.h"
 #include "platform/new_file_name.h"
 #include "platform/platform.h"
 
@@ -40,61 +38,68 @@ constexpr DWORD kErrorVirusInfected = 225;
 constexpr DWORD kErrorVirusDeleted = 226;
 constexpr DWORD kErrorDiskQuotaExceeded = 1295;
 
-// The reason of a failed call in words a person understands: those of the
-// C library on POSIX systems where Linux meets the same reason, so that a
-// report reads the same on both, and plain words for the reasons that only
-// Windows has. Only a code that no drafter should ever meet keeps its
-// number. The system's own message would be in the user's language.
-std::string SystemReason(DWORD code) {
+// The reason of a failed call: its cause, which the message box puts in
+// the user's words, and the report line's words for it, which a person
+// understands: those of the C library on POSIX systems where Linux meets
+// the same reason, so that a report reads the same on both, and plain
+// words for the reasons that only Windows has. Only a code that no drafter
+// should ever meet keeps its number. The system's own message would be in
+// the user's language.
+struct Reason {
+  SystemCause cause;
+  std::string words;
+};
+
+Reason ReasonOf(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
-      return "No such file or directory";
+      return {SystemCause::kNotFound, "No such file or directory"};
     case ERROR_ACCESS_DENIED:
     case ERROR_PRIVILEGE_NOT_HELD:
-      return "Permission denied";
+      return {SystemCause::kNoAccess, "Permission denied"};
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
     case ERROR_USER_MAPPED_FILE:
     case ERROR_BUSY:
     case ERROR_PATH_BUSY:
-      return "in use by another program";
+      return {SystemCause::kInUse, "in use by another program"};
     case ERROR_DELETE_PENDING:
-      return "being deleted by another program";
+      return {SystemCause::kBeingDeleted, "being deleted by another program"};
     case ERROR_WRITE_PROTECT:
-      return "the disk is write-protected";
+      return {SystemCause::kWriteProtected, "the disk is write-protected"};
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY:
-      return "not a valid file name";
+      return {SystemCause::kInvalidName, "not a valid file name"};
     case ERROR_FILENAME_EXCED_RANGE:
-      return "File name too long";
+      return {SystemCause::kNameTooLong, "File name too long"};
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
-      return "the name is taken";
+      return {SystemCause::kNameTaken, "the name is taken"};
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return "No space left on device";
+      return {SystemCause::kDiskFull, "No space left on device"};
     case kErrorDiskQuotaExceeded:
-      return "Disk quota exceeded";
+      return {SystemCause::kQuotaExceeded, "Disk quota exceeded"};
     case ERROR_FILE_TOO_LARGE:
-      return "File too large";
+      return {SystemCause::kTooLarge, "File too large"};
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
     case ERROR_NO_SYSTEM_RESOURCES:
     case ERROR_NOT_ENOUGH_QUOTA:
     case ERROR_WORKING_SET_QUOTA:
-      return "Cannot allocate memory";
+      return {SystemCause::kOutOfMemory, "Cannot allocate memory"};
     case ERROR_TOO_MANY_OPEN_FILES:
-      return "Too many open files";
+      return {SystemCause::kTooManyOpenFiles, "Too many open files"};
     case ERROR_NOT_READY:
     case ERROR_NO_MEDIA_IN_DRIVE:
     case ERROR_WRONG_DISK:
     case ERROR_MEDIA_CHANGED:
-      return "the drive is not ready (no disk, or another one)";
+      return {SystemCause::kDriveNotReady, "the drive is not ready (no disk, or another one)"};
     case ERROR_CRC:
     case ERROR_SEEK:
     case ERROR_SECTOR_NOT_FOUND:
@@ -104,7 +109,7 @@ std::string SystemReason(DWORD code) {
     case ERROR_IO_DEVICE:
     case ERROR_FILE_CORRUPT:
     case ERROR_DISK_CORRUPT:
-      return "Input/output error";
+      return {SystemCause::kDiskFault, "Input/output error"};
     case ERROR_REM_NOT_LIST:
     case ERROR_NETWORK_BUSY:
     case ERROR_DEV_NOT_EXIST:
@@ -114,27 +119,27 @@ std::string SystemReason(DWORD code) {
     case ERROR_NETWORK_UNREACHABLE:
     case ERROR_CONNECTION_ABORTED:
     case ERROR_SEM_TIMEOUT:
-      return "the network drive cannot be reached";
+      return {SystemCause::kNetworkUnreachable, "the network drive cannot be reached"};
     case ERROR_LOGON_FAILURE:
-      return "the network drive did not accept the sign-in";
+      return {SystemCause::kNetworkSignIn, "the network drive did not accept the sign-in"};
     case kErrorVirusInfected:
     case kErrorVirusDeleted:
-      return "blocked by the virus scanner";
+      return {SystemCause::kVirusScanner, "blocked by the virus scanner"};
     case ERROR_FILE_OFFLINE:
     case ERROR_CANT_ACCESS_FILE:
-      return "the file is not available on this computer";
+      return {SystemCause::kNotAvailable, "the file is not available on this computer"};
     case ERROR_FILE_ENCRYPTED:
     case ERROR_ENCRYPTION_FAILED:
-      return "the file is encrypted";
+      return {SystemCause::kEncrypted, "the file is encrypted"};
     case ERROR_CANT_RESOLVE_FILENAME:
-      return "Too many levels of symbolic links";
+      return {SystemCause::kLinkLoop, "Too many levels of symbolic links"};
     case ERROR_NOT_SUPPORTED:
     case ERROR_INVALID_FUNCTION:
-      return "not supported by the drive";
+      return {SystemCause::kNotSupported, "not supported by the drive"};
     default: {
       char text[32];
       std::snprintf(text, sizeof text, "system error %lu", static_cast<unsigned long>(code));
-      return text;
+      return {SystemCause::kOther, text};
     }
   }
 }
@@ -147,9 +152,10 @@ Error SystemFailure(Failure failure, const std::string& what, const std::string&
   ErrorFacts facts;
   facts.file = path;
   facts.systemCode = static_cast<long>(code);
-  facts.systemReason = SystemReason(code);
+  const Reason reason = ReasonOf(code);
+  facts.cause = reason.cause;
   const std::string subject = path.empty() ? what : what + " " + Quoted(path);
-  return Error(failure, subject + ": " + facts.systemReason, facts);
+  return Error(failure, subject + ": " + reason.words, facts);
 }
 
 [[noreturn]] void FailFile(Failure failure, const std::string& what, const std::string& path,
@@ -157,20 +163,25 @@ Error SystemFailure(Failure failure, const std::string& what, const std::string&
   throw SystemFailure(failure, what, path, code);
 }
 
+// What a file that is not a plain file on a disk is: its cause, and the
+// words of the report.
+struct NotAFile {
+  SystemCause cause;
+  std::string_view words;
+};
+constexpr NotAFile kDevice = {SystemCause::kDevice, "a device, not a file on a disk"};
+constexpr NotAFile kPipe = {SystemCause::kPipe, "a pipe, not a file on a disk"};
+constexpr NotAFile kFolder = {SystemCause::kFolder, "a folder, not a file"};
+
 // A file refused by diadim itself, before any read: not a plain file on a
 // disk. `reason` says what it is.
-[[noreturn]] void FailNotAFile(std::string_view what, const std::string& path,
-                               std::string_view reason) {
+[[noreturn]] void FailNotAFile(std::string_view what, const std::string& path, NotAFile reason) {
   ErrorFacts facts;
   facts.file = path;
-  facts.systemReason = reason;
+  facts.cause = reason.cause;
   throw Error(Failure::kFileNotPlain,
-              std::string(what) + " " + Quoted(path) + ": " + std::string(reason), facts);
+              std::string(what) + " " + Quoted(path) + ": " + std::string(reason.words), facts);
 }
-
-constexpr std::string_view kDevice = "a device, not a file on a disk";
-constexpr std::string_view kPipe = "a pipe, not a file on a disk";
-constexpr std::string_view kFolder = "a folder, not a file";
 
 // `text` in the ANSI code page as UTF-16.
 std::wstring WideFromAnsi(std::string_view text) {
@@ -794,16 +805,19 @@ std::wstring WideOfUtf8(std::string_view text) {
   return wide;
 }
 
+}  // namespace
+
 // A text of the ANSI code page in UTF-8, line ends and all as they are.
 std::string Utf8OfCodePage(std::string_view text) { return Utf8Of(WideFromAnsi(text)); }
 
-// The system's own words for the error `code` in the user's language, in
-// UTF-8; empty when it has none in that language.
-std::string SystemMessage(DWORD code, LANGID language) {
+bool UserReadsJapanese() { return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
+std::string SystemMessage(long code) {
   wchar_t* message = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-      nullptr, code, language, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+      nullptr, static_cast<DWORD>(code), ::GetUserDefaultUILanguage(),
+      reinterpret_cast<wchar_t*>(&message), 0, nullptr);
   if (length == 0 || message == nullptr) return "";
   std::wstring_view text(message, length);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
@@ -814,21 +828,11 @@ std::string SystemMessage(DWORD code, LANGID language) {
   return utf8;
 }
 
-// The message box of a failed run for a drafter whose host shows nothing
-// of standard error: what became of the drawing, what went wrong and what
-// to do in the user's language, and the report line, which support can
-// search for. USER32 is loaded only here: a run that succeeds does not pay
-// for it at start.
-void ShowFailureBox(const Error& error) {
-  const LANGID language = ::GetUserDefaultUILanguage();
-  const BoxLanguage boxLanguage =
-      PRIMARYLANGID(language) == LANG_JAPANESE ? BoxLanguage::kJapanese : BoxLanguage::kEnglish;
-  const std::optional<long> code = error.facts().systemCode;
-  const std::string systemMessage =
-      code ? SystemMessage(static_cast<DWORD>(*code), language) : std::string();
-  const std::wstring text =
-      WideOfUtf8(FailureBoxText(error, boxLanguage, systemMessage, Utf8OfCodePage));
-
+// The message box of a failed run, for a drafter whose host shows nothing
+// of standard error. USER32 is loaded only here: a run that succeeds does
+// not pay for it at start.
+void ShowMessageBox(std::string_view text) {
+  const std::wstring wide = WideOfUtf8(text);
   using MessageBoxFunction = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
   const HMODULE user32 = ::LoadLibraryW(L"user32.dll");
   if (user32 == nullptr) return;
@@ -837,13 +841,11 @@ void ShowFailureBox(const Error& error) {
   const auto messageBox = reinterpret_cast<MessageBoxFunction>(
       reinterpret_cast<void (*)()>(::GetProcAddress(user32, "MessageBoxW")));
   if (messageBox != nullptr) {
-    messageBox(nullptr, text.c_str(), L"diadim",
+    messageBox(nullptr, wide.c_str(), L"diadim",
                MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
   }
   ::FreeLibrary(user32);
 }
-
-}  // namespace
 
 const char kPathSeparator = '\\';
 
@@ -900,11 +902,11 @@ std::string CurrentDirectory() {
   if (directory.outside || directory.text.empty()) {
     ErrorFacts facts;
     facts.file = directory.text;
-    facts.systemReason = "its name has characters that the system's code page cannot hold";
-    throw Error(
-        Failure::kNoCurrentDirectory,
-        "cannot find the current directory " + Quoted(directory.text) + ": " + facts.systemReason,
-        facts);
+    facts.cause = SystemCause::kUnencodableName;
+    throw Error(Failure::kNoCurrentDirectory,
+                "cannot find the current directory " + Quoted(directory.text) +
+                    ": its name has characters that the system's code page cannot hold",
+                facts);
   }
   return std::move(directory.text);
 }
@@ -980,9 +982,7 @@ void ReplaceFile(const std::string& path, std::string_view content) {
 
 void PrintForUser(std::string_view text) { Show(STD_OUTPUT_HANDLE, text); }
 
-void ReportFailure(const Error& error, std::string_view report) {
-  if (!Show(STD_ERROR_HANDLE, report)) ShowFailureBox(error);
-}
+bool WriteReport(std::string_view report) { return Show(STD_ERROR_HANDLE, report); }
 
 unsigned SystemCodePage() { return ::GetACP(); }
 

@@ -20,6 +20,7 @@
 #include "input/run_parameters.h"
 #include "output/records.h"
 #include "platform/platform.h"
+#include "report/box_text.h"
 #include "run/path.h"
 
 #ifndef DIADIM_VERSION
@@ -42,6 +43,21 @@ constexpr const char kUsage[] =
     "or that can never apply, one line each; exit status 0 when there is none, 1 otherwise.\n";
 
 constexpr std::string_view kCheckTableOption = "--check-table";
+
+// Reports a failed run once: `report`, whose first line is
+// ReportLine(error), where the person who started the process sees it;
+// where no one would (a GUI host on Windows), a message box that says in
+// the user's language what went wrong and what to do, with the report line
+// under it. Nothing of this runs when a run succeeds.
+void ReportFailure(const Error& error, std::string_view report) {
+  if (platform::WriteReport(report)) return;
+  const std::optional<long> code = error.facts().systemCode;
+  const BoxLanguage language =
+      platform::UserReadsJapanese() ? BoxLanguage::kJapanese : BoxLanguage::kEnglish;
+  platform::ShowMessageBox(FailureBoxText(error, language,
+                                          code ? platform::SystemMessage(*code) : std::string(),
+                                          platform::Utf8OfCodePage));
+}
 
 // The table check: FILE is everything after "--check-table " and is opened
 // as given (relative to the current directory, or a full path), since the
@@ -67,7 +83,7 @@ int CheckTable(std::string_view fileName, const platform::CommandLine& line) {
     platform::PrintForUser(problems.empty() ? "no problem found\n" : lines);
     return problems.empty() ? 0 : 1;
   } catch (const Error& error) {
-    platform::ReportFailure(error, ReportLine(error));
+    ReportFailure(error, ReportLine(error));
     return ExitStatusOf(error.kind());
   }
 }
@@ -127,7 +143,7 @@ int RunProcess(int argc, char** argv) {
   } catch (const Error& error) {
     std::string report = ReportLine(error);
     if (argumentText.empty()) report += kUsage;
-    platform::ReportFailure(error, report);
+    ReportFailure(error, report);
     return ExitStatusOf(error.kind());
   } catch (const std::bad_alloc&) {
     // The files are read with this failure in mind and name themselves; an
@@ -138,7 +154,7 @@ int RunProcess(int argc, char** argv) {
     facts.fileRole = FileRole::kWorkFile;
     const Error error(Failure::kWorkFileOutOfMemory,
                       "not enough memory for the work file " + Quoted(name), facts);
-    platform::ReportFailure(error, ReportLine(error));
+    ReportFailure(error, ReportLine(error));
     return ExitStatusOf(error.kind());
   }
 }

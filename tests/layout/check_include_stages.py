@@ -2,9 +2,9 @@
 """Checks that no folder of src/ includes a header from a stage above it.
 
 The folders follow the run: base/ and platform/ beneath everything, then
-input/ (what the host hands over), compose/, output/, and run/ (the
-sequence) on top. A folder may include its own headers and those of the
-folders below it.
+input/ (what the host hands over), compose/, output/, report/ (the words
+of a failure for a person), and run/ (the sequence) on top. A folder may
+include its own headers and those of the folders below it.
 
     check_include_stages.py --src src
 """
@@ -14,7 +14,7 @@ import re
 import sys
 from pathlib import Path
 
-STAGES = ["base", "platform", "input", "compose", "output", "run"]
+STAGES = ["base", "platform", "input", "compose", "output", "report", "run"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.MULTILINE)
 
 

@@ -1,7 +1,8 @@
-#include "base/failure_text.h"
+#include "report/box_text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,11 +37,11 @@ void Row(ErrorFacts& f, std::size_t row, const char* text, const char* key, doub
   f.diameter = diameter;
 }
 
-void File(ErrorFacts& f, const char* path, FileRole role, const char* reason) {
+void File(ErrorFacts& f, const char* path, FileRole role, SystemCause cause, long code = 2) {
   f.file = path;
   f.fileRole = role;
-  f.systemCode = 2;
-  f.systemReason = reason;
+  f.systemCode = code;
+  f.cause = cause;
 }
 
 struct Case {
@@ -303,7 +304,7 @@ std::vector<Case> Cases() {
       {"table file missing",
        With(Failure::kFileCannotOpen,
             [](ErrorFacts& f) {
-              File(f, "C:\\d\\missing.tbl", FileRole::kToleranceTable, "No such file or directory");
+              File(f, "C:\\d\\missing.tbl", FileRole::kToleranceTable, SystemCause::kNotFound);
             }),
        "公差表ファイル「missing.tbl」を開けません。指定されたファイルが見つかりません。",
        "公差表ファイルの置き場所とパラメータ 15「公差表ファイル名」を、CAD "
@@ -314,7 +315,7 @@ std::vector<Case> Cases() {
       {"work file missing",
        With(Failure::kFileCannotOpen,
             [](ErrorFacts& f) {
-              File(f, "/d/work.txt", FileRole::kWorkFile, "No such file or directory");
+              File(f, "/d/work.txt", FileRole::kWorkFile, SystemCause::kNotFound);
             }),
        "作業ファイル「work.txt」を開けません。指定されたファイルが見つかりません。",
        "パラメータ 0「作業ファイル名」を CAD 管理者に確かめてもらってください。",
@@ -322,14 +323,16 @@ std::vector<Case> Cases() {
        "Ask your CAD administrator to check parameter 0 (workFileName)."},
       {"table unreadable",
        With(Failure::kFileCannotRead,
-            [](ErrorFacts& f) { File(f, "t.tbl", FileRole::kToleranceTable, "Is a directory"); }),
+            [](ErrorFacts& f) {
+              File(f, "t.tbl", FileRole::kToleranceTable, SystemCause::kFolder);
+            }),
        "公差表ファイル「t.tbl」を読み込めません。ファイルではなくフォルダです。",
        "もう一度実行してください。直らないときは CAD 管理者に連絡してください。",
-       "Cannot read the tolerance table file \"t.tbl\": Is a directory.",
+       "Cannot read the tolerance table file \"t.tbl\": a folder, not a file.",
        "Run the command again. If that does not help, tell your CAD administrator."},
       {"work file read-only",
        With(Failure::kFileCannotWrite,
-            [](ErrorFacts& f) { File(f, "w.txt", FileRole::kWorkFile, "Permission denied"); }),
+            [](ErrorFacts& f) { File(f, "w.txt", FileRole::kWorkFile, SystemCause::kNoAccess); }),
        "作業ファイル「w.txt」に書き込めません。アクセスが拒否されました。",
        "作業ファイルが読み取り専用になっていないか、ほかのプログラムで開かれていないかを確かめて、"
        "もう一度実行してください。直らないときは CAD 管理者に連絡してください。",
@@ -339,7 +342,7 @@ std::vector<Case> Cases() {
       {"new file held by another program",
        With(Failure::kFileCannotWrite,
             [](ErrorFacts& f) {
-              File(f, "C:\\d\\.dd0a1b", FileRole::kNewFile, "in use by another program");
+              File(f, "C:\\d\\.dd0a1b", FileRole::kNewFile, SystemCause::kInUse);
             }),
        "書き出し用の一時ファイル「.dd0a1b」を、作業ファイルと置き換えられません。"
        "ほかのプログラムがファイルを使用中です。",
@@ -350,9 +353,8 @@ std::vector<Case> Cases() {
        "Wait a moment and run the command again. If that does not help, tell your CAD "
        "administrator."},
       {"no new file beside the work file",
-       With(
-           Failure::kFileCannotCreateBeside,
-           [](ErrorFacts& f) { File(f, "w.txt", FileRole::kWorkFile, "No space left on device"); }),
+       With(Failure::kFileCannotCreateBeside,
+            [](ErrorFacts& f) { File(f, "w.txt", FileRole::kWorkFile, SystemCause::kDiskFull); }),
        "作業ファイル「w.txt」と同じフォルダに、書き出し用の一時ファイルを作れません。"
        "ディスクの空き領域が足りません。",
        "そのフォルダに書き込めるか、ディスクに空きがあるかを確かめて、もう一度実行してください。"
@@ -362,8 +364,7 @@ std::vector<Case> Cases() {
        "Check that the folder may be written and that the disk has room, then run the command "
        "again. If that does not help, tell your CAD administrator."},
       {"no current directory",
-       With(Failure::kNoCurrentDirectory,
-            [](ErrorFacts& f) { f.systemReason = "No such file or directory"; }),
+       With(Failure::kNoCurrentDirectory, [](ErrorFacts& f) { f.cause = SystemCause::kNotFound; }),
        "作業フォルダを特定できません。指定されたファイルが見つかりません。",
        "CAD 管理者に連絡してください。",
        "The working folder cannot be found: No such file or directory.",
@@ -387,7 +388,7 @@ std::vector<Case> Cases() {
       {"work file that is a device",
        With(Failure::kFileNotPlain,
             [](ErrorFacts& f) {
-              File(f, "C:\\d\\COM1", FileRole::kWorkFile, "a device, not a file on a disk");
+              File(f, "C:\\d\\COM1", FileRole::kWorkFile, SystemCause::kDevice);
             }),
        "作業ファイル「COM1」を開けません。ディスク上のファイルではなく、デバイスです。",
        "パラメータ 0「作業ファイル名」を CAD 管理者に確かめてもらってください。",
@@ -396,12 +397,12 @@ std::vector<Case> Cases() {
       {"table that is a folder",
        With(Failure::kFileNotPlain,
             [](ErrorFacts& f) {
-              File(f, "/d/tables", FileRole::kToleranceTable, "a directory, not a file");
+              File(f, "/d/tables", FileRole::kToleranceTable, SystemCause::kFolder);
             }),
        "公差表ファイル「tables」を開けません。ファイルではなくフォルダです。",
        "公差表ファイルの置き場所とパラメータ 15「公差表ファイル名」を、CAD "
        "管理者に確かめてもらってください。",
-       "Cannot open the tolerance table file \"tables\": a directory, not a file.",
+       "Cannot open the tolerance table file \"tables\": a folder, not a file.",
        "Ask your CAD administrator to check the table file's folder and parameter 15 "
        "(toleranceTableName)."},
       {"a failure without facts", Error(ErrorKind::kOutOfRange, "detail"),
@@ -423,12 +424,12 @@ TEST(DescribeFailure, SaysWhatWentWrongAndWhatToDoInBothLanguages) {
 }
 
 TEST(DescribeFailure, EveryFailureHasSentencesOfItsOwn) {
-  // Every failure but the unspecified one is in the table above.
+  // Every failure is in the table above.
   std::vector<Failure> seen;
   for (const Case& c : Cases()) seen.push_back(c.error.failure());
-  for (int f = static_cast<int>(Failure::kUnspecified);
-       f <= static_cast<int>(Failure::kFileNotPlain); ++f) {
-    EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<Failure>(f)), seen.end()) << f;
+  for (const Failure failure : kEveryFailure) {
+    EXPECT_NE(std::find(seen.begin(), seen.end(), failure), seen.end())
+        << static_cast<int>(failure);
   }
 }
 
@@ -480,16 +481,16 @@ TEST(DescribeFailure, SaysAnEmptySwitchTextIsEmpty) {
 
 TEST(DescribeFailure, TakesTheSystemsOwnWordsForTheReason) {
   const Error error = With(Failure::kFileCannotOpen, [](ErrorFacts& f) {
-    File(f, "a.tbl", FileRole::kToleranceTable, "No such file or directory");
+    File(f, "a.tbl", FileRole::kToleranceTable, SystemCause::kNotFound);
   });
   EXPECT_EQ(
       DescribeFailure(error, BoxLanguage::kEnglish, "The system cannot find the file specified.")
           .what,
       "Cannot open the tolerance table file \"a.tbl\": The system cannot find the file "
       "specified.");
-  // A reason the project has no Japanese for stays as the report gives it.
+  // A cause the project has no words for is named by the system's code.
   const Error unknown = With(Failure::kFileCannotWrite, [](ErrorFacts& f) {
-    File(f, "w.txt", FileRole::kWorkFile, "system error 1784");
+    File(f, "w.txt", FileRole::kWorkFile, SystemCause::kOther, 1784);
   });
   EXPECT_EQ(DescribeFailure(unknown, BoxLanguage::kJapanese).what,
             "作業ファイル「w.txt」に書き込めません。system error 1784。");
@@ -509,7 +510,7 @@ TEST(DescribeFailure, ShortensLongTextsAndDecodesTheCodePage) {
     return out;
   };
   const Error file = With(Failure::kFileCannotOpen, [](ErrorFacts& f) {
-    File(f, "C:\\@\\t@.tbl", FileRole::kToleranceTable, "No such file or directory");
+    File(f, "C:\\@\\t@.tbl", FileRole::kToleranceTable, SystemCause::kNotFound);
   });
   EXPECT_EQ(DescribeFailure(file, BoxLanguage::kJapanese, {}, decode).what,
             "公差表ファイル「t図.tbl」を開けません。指定されたファイルが見つかりません。");
@@ -517,8 +518,7 @@ TEST(DescribeFailure, ShortensLongTextsAndDecodesTheCodePage) {
 
 TEST(FailureBoxText, PutsTheOutcomeFirstAndTheReportLineLast) {
   ErrorFacts facts;
-  File(facts, "C:\\図面\\A-12\\missing.tbl", FileRole::kToleranceTable,
-       "No such file or directory");
+  File(facts, "C:\\図面\\A-12\\missing.tbl", FileRole::kToleranceTable, SystemCause::kNotFound);
   const Error error(Failure::kFileCannotOpen,
                     "cannot open \"C:\\図面\\A-12\\missing.tbl\": No such file or directory",
                     facts);
@@ -552,29 +552,6 @@ TEST(FailureBoxText, PutsTheOutcomeFirstAndTheReportLineLast) {
             "diadim: file error: cannot open\n"
             "\"C:\\図面\\A-12\\missing.tbl\": No such file\n"
             "or directory");
-}
-
-TEST(WrapForBox, BreaksWhereAReaderExpects) {
-  const struct {
-    const char* name;
-    const char* text;
-    std::size_t columns;
-    const char* wrapped;
-  } kCases[] = {
-      {"at a blank", "aaa bbb ccc", 7, "aaa bbb\nccc"},
-      {"blanks at the break are dropped", "aaa   bbb", 4, "aaa\nbbb"},
-      {"between Japanese characters", "あいうえお", 6, "あいう\nえお"},
-      {"never before a closing mark", "あいう」え", 6, "あい\nう」え"},
-      {"a full stop hangs past the line", "あいう。え", 6, "あいう。\nえ"},
-      {"never after an opening mark", "あい「う」", 6, "あい\n「う」"},
-      {"a katakana word stays whole", "のサイズ", 6, "の\nサイズ"},
-      {"a katakana word wider than a line", "サイズサイズ", 6, "サイズ\nサイズ"},
-      {"after a path separator", "C:\\folder\\file.tbl", 12, "C:\\folder\\\nfile.tbl"},
-      {"a path whole on a line of its own", "open C:\\a\\b.tbl now", 14, "open\nC:\\a\\b.tbl now"},
-      {"within a word wider than a line", "abcdefghij", 4, "abcd\nefgh\nij"},
-      {"line ends stay", "a\n\nb", 10, "a\n\nb"},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(WrapForBox(c.text, c.columns), c.wrapped) << c.name;
 }
 
 }  // namespace

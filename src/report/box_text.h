@@ -9,8 +9,10 @@
 //   Details: (詳細:)
 //   the English report line, for support
 //
-// Lines are wrapped to a width that a message box shows without wrapping
-// them again; a long path is broken after a separator.
+// The words come from the table of report/wording.cc; the lines are
+// wrapped by report/wrap.h.
+//
+//   FailureBoxText(error, BoxLanguage::kJapanese, systemMessage, decoder)
 #pragma once
 
 #include <string>
@@ -30,7 +32,7 @@ using CodePageDecoder = std::string (*)(std::string_view);
 // wrong and what to do. `systemMessage` is the system's own wording of
 // the facts' system code in the user's language (UTF-8, empty when the
 // system has none); without it the reason comes from the project's own
-// words for the report's reason.
+// words for the cause.
 struct FailureSentences {
   std::string what;
   std::string todo;
@@ -42,17 +44,5 @@ FailureSentences DescribeFailure(const Error& error, BoxLanguage language,
 // The whole text of the box, in UTF-8, lines ending in "\n" and wrapped.
 std::string FailureBoxText(const Error& error, BoxLanguage language,
                            std::string_view systemMessage = {}, CodePageDecoder toUtf8 = nullptr);
-
-// The widest line of the box, in columns: a character of the East Asian
-// scripts (a full-width character) takes two. A message box shows about
-// 44 columns of its font before it wraps a line itself, which would break
-// the box's own lines once more.
-inline constexpr std::size_t kBoxColumns = 42;
-
-// `text` (UTF-8) broken into lines of at most `columns` columns: after
-// blanks, between two Japanese characters (never before a closing mark or
-// after an opening one), after a path separator, and within a word only
-// when it is wider than a line. Existing line ends stay.
-std::string WrapForBox(std::string_view text, std::size_t columns = kBoxColumns);
 
 }  // namespace diadim
