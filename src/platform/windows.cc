@@ -729,31 +729,62 @@ std::string WithWindowsLineEnds(std::string_view text) {
   return out;
 }
 
-// A standard handle that the parent passed for diadim's output: a file, a
-// pipe, or a device such as NUL. A console handle does not count: a
-// GUI-subsystem process cannot write to a console before it attaches to
-// it. A host that passes nothing leaves no handle or one that is not valid
-// in this process.
+// A function of USER32, which is loaded only on the way to a person: a
+// run that succeeds does not pay for it at start. Null when there is none.
+HMODULE User32() {
+  static const HMODULE user32 = ::LoadLibraryW(L"user32.dll");
+  return user32;
+}
+
+template <typename Function>
+Function User32Function(const char* name) {
+  const HMODULE user32 = User32();
+  if (user32 == nullptr) return nullptr;
+  // Through a plain function pointer type: the cast between the two
+  // function types is meant.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(user32, name)));
+}
+
+// Whether a person can see the console that this process is attached to:
+// its window is visible, or it is a pseudo console, whose text a terminal
+// (Windows Terminal) shows in a window of its own. A console that the host
+// created and hid, or one without a window (CREATE_NO_WINDOW), shows its
+// text to no one.
+bool ConsoleIsSeen() {
+  const HWND window = ::GetConsoleWindow();
+  if (window == nullptr) return false;
+  using IsWindowVisibleFunction = BOOL(WINAPI*)(HWND);
+  using GetClassNameFunction = int(WINAPI*)(HWND, LPWSTR, int);
+  const auto isVisible = User32Function<IsWindowVisibleFunction>("IsWindowVisible");
+  const auto className = User32Function<GetClassNameFunction>("GetClassNameW");
+  if (isVisible == nullptr || className == nullptr) return true;  // no way to tell
+  if (isVisible(window)) return true;
+  wchar_t name[64] = {};
+  className(window, name, static_cast<int>(std::size(name)));
+  return std::wstring_view(name) == L"PseudoConsoleWindow";
+}
+
+// A standard handle that the parent passed for diadim's output: a file or
+// a pipe, which a host, a script or a log reads. A character device does
+// not count: NUL, where the text is lost, or a port; nor does a console
+// handle, which a GUI-subsystem process cannot write to before it attaches
+// to that console (WriteToParentConsole). A host that passes nothing leaves
+// no handle or one that is not valid in this process.
 bool IsRedirected(HANDLE handle) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
-  switch (::GetFileType(handle)) {
-    case FILE_TYPE_DISK:
-    case FILE_TYPE_PIPE:
-      return true;
-    case FILE_TYPE_CHAR: {
-      DWORD mode = 0;
-      return !::GetConsoleMode(handle, &mode);
-    }
-    default:
-      return false;
-  }
+  const DWORD type = ::GetFileType(handle);
+  return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
 }
 
 // Writes `text` to the console of the parent process (cmd, PowerShell), if
-// it has one. False when there is none.
+// it has one that a person sees. False when there is none.
 bool WriteToParentConsole(std::string_view text) {
   if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::GetLastError() != ERROR_ACCESS_DENIED) {
     return false;  // ERROR_ACCESS_DENIED: attached already
+  }
+  if (!ConsoleIsSeen()) {
+    ::FreeConsole();
+    return false;
   }
   const HANDLE console =
       ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -829,22 +860,14 @@ std::string SystemMessage(long code) {
 }
 
 // The message box of a failed run, for a drafter whose host shows nothing
-// of standard error. USER32 is loaded only here: a run that succeeds does
-// not pay for it at start.
+// of standard error.
 void ShowMessageBox(std::string_view text) {
   const std::wstring wide = WideOfUtf8(text);
   using MessageBoxFunction = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
-  const HMODULE user32 = ::LoadLibraryW(L"user32.dll");
-  if (user32 == nullptr) return;
-  // Through a plain function pointer type: the cast between the two
-  // function types is meant.
-  const auto messageBox = reinterpret_cast<MessageBoxFunction>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(user32, "MessageBoxW")));
-  if (messageBox != nullptr) {
+  if (const auto messageBox = User32Function<MessageBoxFunction>("MessageBoxW")) {
     messageBox(nullptr, wide.c_str(), L"diadim",
                MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
   }
-  ::FreeLibrary(user32);
 }
 
 const char kPathSeparator = '\\';

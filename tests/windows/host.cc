@@ -21,9 +21,10 @@
 //   stderr     "none" (the default) or "pipe": a pipe for diadim's
 //              standard error, read by the host; "gone": a pipe whose
 //              reader the host closed before the start; "readonly": a file
-//              handle without write access
+//              handle without write access; "nul": the device NUL
 //   console    "1": the host opens a console of its own before the start,
-//              as cmd has one, and reads back what diadim wrote on it
+//              as cmd has one, and reads back what diadim wrote on it;
+//              "hidden": the same, with the console's window hidden
 //   hold       milliseconds for which the host keeps the work file open
 //              without FILE_SHARE_DELETE from just before the start, as a
 //              host or a virus scanner may (0: not at all)
@@ -292,11 +293,19 @@ int Host(const std::wstring& jobPath) {
   const bool hadConsole = ::GetConsoleWindow() != nullptr;
 
   std::map<std::string, std::string> job = ReadJob(jobPath);
-  const bool console = job["console"] == "1";
+  const bool console = job["console"] == "1" || job["console"] == "hidden";
   if (console) {
     if (!::AllocConsole()) return 7;
     // Wide enough that no report line wraps.
     ::SetConsoleScreenBufferSize(::GetStdHandle(STD_OUTPUT_HANDLE), {400, 100});
+    // The console's window, which may come a moment after the console.
+    HWND window = nullptr;
+    for (int wait = 0; wait < 500 && window == nullptr; ++wait) {
+      window = ::GetConsoleWindow();
+      if (window == nullptr) ::Sleep(10);
+    }
+    if (window == nullptr) return 7;
+    if (job["console"] == "hidden") ::ShowWindow(window, SW_HIDE);
   }
   const std::wstring directory = FromUtf8(job["directory"]);
   const std::wstring workFile = directory + L"\\" + FromUtf8(job["workfile"]);
@@ -373,9 +382,12 @@ int Host(const std::wstring& jobPath) {
     }
   }
   HANDLE readOnly = INVALID_HANDLE_VALUE;
-  if (job["stderr"] == "readonly") {
-    readOnly = ::CreateFileW(jobPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (job["stderr"] == "readonly" || job["stderr"] == "nul") {
+    readOnly = job["stderr"] == "nul"
+                   ? ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                   : ::CreateFileW(jobPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (readOnly == INVALID_HANDLE_VALUE) return 4;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdError = readOnly;

@@ -289,7 +289,7 @@ class HostRun:
             "holdfile": hold_file,
             "holdaccess": hold_access,
             "holdshare": hold_share,
-            "console": "1" if console else "0",
+            "console": {False: "0", True: "1"}.get(console, console),
             "result": self.windows(os.path.join(self.root, "result.txt")),
             "output": self.windows(os.path.join(self.root, "output.bin")),
         }
@@ -416,14 +416,15 @@ def flattened(text):
     return re.sub("[~ \u00a0]", "", text)
 
 
-def failure_box(case, ui, screenshot, exit, sentences, stderr="none", **options):
+def failure_box(case, ui, screenshot, exit, sentences, stderr="none", console=False, **options):
     """A failing run started by a GUI host: one message box titled diadim,
     with the sentences `sentences` (each a function of the run's folder in
     Windows form, C:\\tests\\<name>\\図面). `stderr`: none, or a standard
     error that cannot take the report ("gone", "readonly")."""
     def test(session, binary, host, screenshots):
         name = screenshot
-        run = HostRun(session, binary, host, name, case, ui=ui, stderr=stderr, **options)
+        run = HostRun(session, binary, host, name, case, ui=ui, stderr=stderr, console=console,
+                      **options)
         try:
             offset = session.log_offset()
             run.start()
@@ -449,6 +450,11 @@ def failure_box(case, ui, screenshot, exit, sentences, stderr="none", **options)
                     pass
             result = run.finish()
             mapped = session.mapped_since(offset)
+            # A console of the host's own is mapped too, before it hides it.
+            if console:
+                mapped = [w for w in mapped if w == hex(int(window))]
+                if "diadim:" in result["screen"]:
+                    raise Failure(f"the report went to the hidden console: {result['screen']!r}")
             if mapped != [hex(int(window))] or result["windows"] != "1":
                 raise Failure(f"windows mapped: {mapped}, expected just the box {hex(int(window))}")
             if result["exit"] != exit:
@@ -861,6 +867,14 @@ TESTS = [
     ("stderr-read-only", failure_box(FAILURE_CASE, "en", "box-stderr-readonly", "4", [
         fixed(EN_OUTCOME), fixed('Cannot open the tolerance table file "missing.tbl": ')],
         stderr="readonly")),
+    # Channels that reach no one: standard error given as NUL, and a console
+    # of the host's whose window it hid. The box shows instead.
+    ("stderr-nul", failure_box(FAILURE_CASE, "ja", "ja-stderr-nul", "4", [
+        fixed(JA_OUTCOME), fixed("公差表ファイル「missing.tbl」を開けません。")],
+        stderr="nul")),
+    ("console-hidden", failure_box(FAILURE_CASE, "ja", "ja-console-hidden", "4", [
+        fixed(JA_OUTCOME), fixed("公差表ファイル「missing.tbl」を開けません。")],
+        console="hidden")),
     ("attributes", test_attributes),
     ("access-rights", test_access_rights),
     ("device-names", test_device_names),
