@@ -104,7 +104,7 @@ std::string SystemMessage(long code);
 // A text of the system's code page (a path, an item, the report line) in
 // UTF-8, for the message box. On POSIX systems, which show no box, the
 // text as it is.
-std::string Utf8OfCodePage(std::string_view text);
+std::string Utf8FromCodePage(std::string_view text);
 
 // The code page of the texts that the host hands over and reads back, by
 // its Windows number: 932 for code page 932, 65001 for UTF-8, another

@@ -330,7 +330,7 @@ bool UserReadsJapanese() { return false; }
 
 std::string SystemMessage(long /*code*/) { return ""; }
 
-std::string Utf8OfCodePage(std::string_view text) { return std::string(text); }
+std::string Utf8FromCodePage(std::string_view text) { return std::string(text); }
 
 unsigned SystemCodePage() {
   const std::string_view characterSet = ::nl_langinfo(CODESET);

@@ -56,7 +56,7 @@ void ReportFailure(const Error& error, std::string_view report) {
       platform::UserReadsJapanese() ? BoxLanguage::kJapanese : BoxLanguage::kEnglish;
   platform::ShowMessageBox(FailureBoxText(error, language,
                                           code ? platform::SystemMessage(*code) : std::string(),
-                                          platform::Utf8OfCodePage));
+                                          platform::Utf8FromCodePage));
 }
 
 // The table check: FILE is everything after "--check-table " and is opened
