@@ -158,9 +158,10 @@ using SetInformationFunction = NtStatus(NTAPI*)(HANDLE, IoStatusBlock*, void*, U
 
 // A new file (NewFileName) in the folder of `target`, its path in
 // `temporary`. It is created at once (CREATE_NEW), so no other process can
-// take the name in between, and it stays open, shared with no one, until it
-// has taken the work file's place or is gone. Hidden and temporary while it is no more than that;
-// `flags` adds FILE_FLAG_DELETE_ON_CLOSE. On failure, INVALID_HANDLE_VALUE with the last error set.
+// take the name in between, and it stays open, shared with no one, until
+// it has taken the work file's place or is gone. Hidden and temporary while
+// it is no more than that; `flags` adds FILE_FLAG_DELETE_ON_CLOSE. On
+// failure, INVALID_HANDLE_VALUE with the last error set.
 HANDLE CreateNewFileBeside(const std::wstring& target, DWORD flags, std::wstring& temporary) {
   const std::wstring folder = target.substr(0, target.find_last_of(L"\\/") + 1);
   HANDLE file = INVALID_HANDLE_VALUE;
@@ -293,6 +294,20 @@ bool StillNamed(HANDLE file, const std::wstring& path) {
   return held.ends_with(L"\\" + name);
 }
 
+// How this process can open the work file at `target` for deleting it,
+// sharing it with no one: it can, another program holds it, or the
+// system refuses for another reason.
+enum class Opened { kAlone, kHeld, kRefused };
+
+Opened OpenAlone(const std::wstring& target) {
+  const HANDLE alone = ::CreateFileW(target.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (alone == INVALID_HANDLE_VALUE)
+    return IsHeld(::GetLastError()) ? Opened::kHeld : Opened::kRefused;
+  ::CloseHandle(alone);
+  return Opened::kAlone;
+}
+
 // Which file a replace that was refused for a holder waited for.
 enum class Holder { kNone, kWorkFile, kNewFile };
 
@@ -316,15 +331,16 @@ DWORD WaitForPlace(const std::wstring& target, Holder& holder, Replace replace) 
     // file that this process cannot open alone is held by another program;
     // one that it can, after a sharing violation, leaves the new file as
     // the held one (a scanner that opened it in the kernel).
-    const HANDLE alone = ::CreateFileW(target.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (alone == INVALID_HANDLE_VALUE) {
-      if (!IsHeld(::GetLastError())) return code;
-      holder = Holder::kWorkFile;
-      return ERROR_SHARING_VIOLATION;
+    switch (OpenAlone(target)) {
+      case Opened::kHeld:
+        holder = Holder::kWorkFile;
+        return ERROR_SHARING_VIOLATION;
+      case Opened::kAlone:
+        if (IsHeld(code)) holder = Holder::kNewFile;
+        return code;
+      case Opened::kRefused:
+        return code;
     }
-    ::CloseHandle(alone);
-    if (IsHeld(code)) holder = Holder::kNewFile;
     return code;
   }
 }
@@ -402,7 +418,16 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   DWORD code = FillNewFile(file, content, settings);
   bool linkable = true;
   if (code == ERROR_SUCCESS) {
-    code = WaitForPlace(target.text, holder, [&] { return LinkOver(file, target.text); });
+    code = WaitForPlace(target.text, holder, [&] {
+      const DWORD linked = LinkOver(file, target.text);
+      // A drive that refuses the link as it would refuse a person (some
+      // network drives do) gets the rename: access denied without another
+      // program that holds the work file is nothing to wait for here.
+      if (linked == ERROR_ACCESS_DENIED && OpenAlone(target.text) != Opened::kHeld) {
+        return static_cast<DWORD>(ERROR_NOT_SUPPORTED);
+      }
+      return linked;
+    });
     linkable = !IsUnsupported(code);
   }
   ::CloseHandle(file);
