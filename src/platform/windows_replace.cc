@@ -346,10 +346,11 @@ DWORD WaitForPlace(const std::wstring& target, Holder& holder, Replace replace) 
 }
 
 // The way for a file system without hard links: a new file under a delete
-// disposition, which is cleared just before each rename and set again while
-// the next one waits. A process ended between the clearing and the rename,
-// or between the creation and the first setting, leaves this new file
-// behind: the moments that it can. Returns ERROR_SUCCESS or the reason,
+// disposition, which is cleared just before a rename, once no other program
+// holds the work file, and set again should the rename fail. A process
+// ended between the creation and the first setting, or between the
+// clearing and the rename (and, when that fails, the setting again), leaves
+// this new file behind: the moments that it can. Returns ERROR_SUCCESS or the reason,
 // with `failure` and `holder` saying what failed.
 // `temporary` is the new file's name.
 DWORD ReplaceByRename(const std::wstring& target, std::string_view content,
@@ -366,6 +367,9 @@ DWORD ReplaceByRename(const std::wstring& target, std::string_view content,
   DWORD code = FillNewFile(file, content, settings);
   if (code == ERROR_SUCCESS) {
     code = WaitForPlace(target, holder, [&] {
+      // While another program holds the work file, the rename would fail:
+      // the new file waits with its disposition set.
+      if (OpenAlone(target) == Opened::kHeld) return static_cast<DWORD>(ERROR_SHARING_VIOLATION);
       // The file that takes the work file's place must not go when its
       // handle closes.
       if (deleteOnClose) {
