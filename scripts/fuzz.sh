@@ -24,7 +24,7 @@ esac
 seconds=${FUZZ_SECONDS:-120}
 # CI starts from a fixed seed, so that a run there explores the same way each
 # time; by hand the seed is random (0) unless FUZZ_SEED is given.
-if [ "${CI:-}" = true ]; then seed=${FUZZ_SEED:-1}; else seed=${FUZZ_SEED:-0}; fi
+if [ -n "${CI:-}" ]; then seed=${FUZZ_SEED:-1}; else seed=${FUZZ_SEED:-0}; fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
@@ -82,8 +82,14 @@ if [ "$grow" = true ]; then
   LC_ALL=ja_JP.WINDOWS-31J "$fuzzer" -merge=1 -use_counters=0 $options "$work/merged" "$corpus" "$work/found" \
     >"$work/merge-log" 2>&1 || { tail -n 30 "$work/merge-log"; exit 1; }
   for seed in "$work/seeds"/*; do rm -f "$work/merged/$(basename "$seed")"; done
+  # The corpus is replaced only by a merge that kept something: an empty
+  # merge means the merge went wrong, not that nothing is worth keeping.
+  if [ -z "$(ls -A "$work/merged")" ]; then
+    echo "fuzz: the merge kept no input; fuzz/corpus/ is left as it was" >&2
+    exit 1
+  fi
   rm -f "$corpus"/*
-  cp "$work/merged"/* "$corpus/" 2>/dev/null || true
+  cp "$work/merged"/* "$corpus/"
   echo "fuzz: corpus of $(ls "$corpus" | wc -l) inputs," \
     "$(du -sk "$corpus" | cut -f1) KiB in fuzz/corpus/; commit it"
 fi

@@ -61,9 +61,7 @@ sources_present() {
 }
 
 if ! sources_present; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends locales
+  "$(dirname "$0")/install-packages.sh" locales
 fi
 
 # Listed in /etc/locale.gen as well, so that a later locale-gen (which

@@ -144,7 +144,8 @@ void TakeDigits(std::uint64_t q, Decimal& decimal) {
 // value * 10^k is the fraction m * 2^e * 10^k, whose quotient and remainder
 // give the 15 digits and the rounding (half to even) without any error.
 // Answers false where the fraction does not fit 127 bits (magnitudes below
-// about 10^-7 or far above 10^15, and subnormals); those go the general way.
+// about 10^-7, and subnormals) and for magnitudes of 10^15 and up, which no
+// drawing value reaches; those go the general way.
 bool ToDecimalExactly(double magnitude, Decimal& decimal) {
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const int biased = static_cast<int>(bits >> 52);
@@ -166,23 +167,17 @@ bool ToDecimalExactly(double magnitude, Decimal& decimal) {
   const Wide lowest = kPowersOfTen[kSignificantDigits - 1];
   const Wide beyond = kPowersOfTen[kSignificantDigits];
   for (int attempt = 0; attempt < 2; ++attempt) {
+    // value * 10^k with k >= 0: the denominator is a power of two.
     const int k = kSignificantDigits - 1 - place;
     const int up = std::max(e, 0), down = std::max(-e, 0);
-    if (k > kMaxPowerOfTen || -k > kMaxPowerOfTen) return false;
-    const Wide scaleUp = k > 0 ? kPowersOfTen[k] : 1;
-    const Wide scaleDown = k < 0 ? kPowersOfTen[-k] : 1;
-    if (std::bit_width(m) + up + BitWidth(scaleUp) > 126) return false;
-    if (down + BitWidth(scaleDown) > 125) return false;
-    const Wide numerator = (Wide{m} << up) * scaleUp;
-    const Wide denominator = scaleDown << down;
-    Wide q, r;
-    if (k >= 0) {
-      q = numerator >> down;
-      r = numerator & (denominator - 1);
-    } else {
-      q = numerator / denominator;
-      r = numerator % denominator;
-    }
+    if (k < 0 || k > kMaxPowerOfTen) return false;
+    const Wide scale = kPowersOfTen[k];
+    if (std::bit_width(m) + up + BitWidth(scale) > 126) return false;
+    if (down > 125) return false;
+    const Wide numerator = (Wide{m} << up) * scale;
+    const Wide denominator = Wide{1} << down;
+    Wide q = numerator >> down;
+    const Wide r = numerator & (denominator - 1);
     if (q >= beyond) {
       ++place;
       continue;

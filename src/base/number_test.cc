@@ -66,6 +66,14 @@ TEST(ParseNumber, DecidesTheRangeForAnyLengthAndExponent) {
       {"zero with such an exponent", "0.0e99999999999999999999999", 0},
       {"negative exponent beyond every counter", "-1e-99999999999999999999999", -0.0},
       {"a huge exponent outweighed by zeros", "0." + million + "1e1000000", 0.1},
+      // The first significant digit after the point: the zeros before it
+      // count, those after it do not.
+      {"1e396 written after the point", "0.0001e400", std::nullopt},
+      {"1e396 with zeros after its digits", "0.000100e400", std::nullopt},
+      {"1e309 after ten zeros", "0.00000000001e320", std::nullopt},
+      {"1e-401 with zeros after its digits", "0.1000e-400", 0},
+      {"0.1e-300 written with a thousand zeros", "0." + std::string(1000, '0') + "1e-300", 0},
+      {"1e99 written with four hundred zeros", "0." + std::string(400, '0') + "1e500", 1e99},
       {"a large value, digits beyond the point",
        "17976931348623157" + std::string(292, '0') + "." + million,
        std::numeric_limits<double>::max()},

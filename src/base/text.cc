@@ -1,8 +1,10 @@
 #include "base/text.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cwchar>
+#include <iterator>
 
 namespace diadim {
 namespace {
@@ -407,6 +409,26 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count) {
   return text.substr(0, position);
 }
 
+std::string EscapeUndecodable(std::string_view text) {
+  const CodePage codePage = CurrentCodePage();
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t position = 0; position < text.size();) {
+    const Character character = CharacterAt(codePage, text, position);
+    const auto byte = static_cast<unsigned char>(text[position]);
+    if (character.size == 1 && byte >= 0x80 && character.code == kNoCodePoint) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += text.substr(position, character.size);
+    }
+    position += character.size;
+  }
+  return out;
+}
+
 bool LastCharacterIs(std::string_view text, char c) {
   // Walked from the start: a trail byte cannot be told from a single-byte
   // character by looking backwards.
@@ -446,6 +468,46 @@ std::string ToFullWidth(std::string_view text) {
 
 std::string EncodeCharacter(wchar_t wide) {
   return Encode(CurrentCodePage(), static_cast<char32_t>(wide));
+}
+
+namespace {
+
+// The code page 932 forms of the characters of the program's own Japanese
+// sentences, sorted by code point.
+struct SentenceCharacter {
+  char32_t code;
+  std::uint16_t form;
+};
+constexpr SentenceCharacter kSentenceCharacters932[] = {
+#include "base/code_page_932_sentences.inc"
+};
+
+std::string SentenceCharacter932(char32_t c) {
+  std::string bytes = Encode932(c);
+  if (!bytes.empty()) return bytes;
+  const auto* end = std::end(kSentenceCharacters932);
+  const auto* found = std::lower_bound(
+      std::begin(kSentenceCharacters932), end, c,
+      [](const SentenceCharacter& entry, char32_t code) { return entry.code < code; });
+  if (found == end || found->code != c) return "?";
+  return {static_cast<char>(found->form >> 8), static_cast<char>(found->form & 0xFF)};
+}
+
+}  // namespace
+
+std::string CodePageTextOf(std::string_view utf8) {
+  const CodePage codePage = CurrentCodePage();
+  if (codePage == CodePage::kUtf8) return std::string(utf8);
+  std::string out;
+  for (const char32_t c : Utf8CodePoints(utf8)) {
+    if (codePage == CodePage::k932) {
+      out += SentenceCharacter932(c);
+    } else {
+      const std::string bytes = Encode(codePage, c);
+      out += bytes.empty() ? "?" : bytes;
+    }
+  }
+  return out;
 }
 
 std::vector<char32_t> Utf8CodePoints(std::string_view text) {

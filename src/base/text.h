@@ -42,6 +42,12 @@ std::size_t CountCharacters(std::string_view text);
 // shorter.
 std::string_view FirstCharacters(std::string_view text, std::size_t count);
 
+// `text` with every byte that does not decode in the code page written as
+// \xNN (a lone lead byte, a stray UTF-8 continuation byte), so that a text
+// of another code page shows on a console as what it is: a table of code
+// page 932 checked under UTF-8 shows "\x81}0.0065", not a broken sign.
+std::string EscapeUndecodable(std::string_view text);
+
 // Whether the last character of `text` is the single-byte character `c`.
 // A double-byte character whose trail byte equals `c` does not count.
 bool LastCharacterIs(std::string_view text, char c);
@@ -57,6 +63,13 @@ std::string EncodeCharacter(wchar_t wide);
 // katakana (a following voiced or semi-voiced mark combined where a combined
 // kana exists). A form that the code page cannot encode is not used.
 std::string ToFullWidth(std::string_view text);
+
+// A UTF-8 text of the program's own (a sentence for a person) in the code
+// page, for standard output. In code page 932 the characters of the
+// program's own Japanese sentences have their forms (a table made from
+// those sentences, code_page_932_sentences.inc); a character without a
+// form in the code page becomes "?".
+std::string CodePageTextOf(std::string_view utf8);
 
 // UTF-8, whatever the code page (the message box's texts): the code points
 // of `text`, where a byte that does not begin a well-formed sequence stands

@@ -33,11 +33,15 @@ constexpr int kSignificantDigits = 15;
 
 }  // namespace
 
+ExactDecimal ExactDiameter(const DrawingContext& context) {
+  return RoundToSignificantDigits(Subtract(DecimalOf(context.p2.y), DecimalOf(context.p1.y)),
+                                  kSignificantDigits);
+}
+
 std::optional<ExactDecimal> WrittenSize(const RunParameters& parameters,
                                         const DrawingContext& context) {
   if (!std::isfinite(context.diameter)) return std::nullopt;
-  const ExactDecimal size = RoundToSignificantDigits(
-      Subtract(DecimalOf(context.p2.y), DecimalOf(context.p1.y)), kSignificantDigits);
+  const ExactDecimal size = ExactDiameter(context);
   const double p = Places(parameters);
   return p < 0 ? size : RoundToPlaces(size, p);
 }

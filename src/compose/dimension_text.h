@@ -17,9 +17,12 @@ struct DimensionText {
   double width = 0;  // already multiplied by S; 0 when digitForm is neither 0 nor 1
 };
 
-// The size that the value text writes: the diameter as the host gave it,
-// the exact decimal difference y2 - y1 of the two picked points (each its
-// 15-significant-digit decimal) to 15 significant digits, rounded to
+// The diameter as the host gave it: the exact decimal difference y2 - y1
+// of the two picked points, each its 15-significant-digit decimal, taken
+// to 15 significant digits. Only for a finite D.
+ExactDecimal ExactDiameter(const DrawingContext& context);
+
+// The size that the value text writes: ExactDiameter rounded to
 // `decimals` places, exact halves to the even neighbour. The tolerance
 // lookup compares this size, not the binary D: 34.2 - 4.2 is
 // 30.000000000000004 in binary, and a drawing that shows 30 must show the

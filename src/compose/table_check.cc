@@ -3,6 +3,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "base/error.h"
 #include "base/number.h"
@@ -43,6 +44,16 @@ std::string Problem(std::size_t position, std::string_view row, const std::strin
   return "row " + std::to_string(position + 1) + " " + Quoted(row) + ": " + what;
 }
 
+// The first item is the heading and never a candidate, so a table that
+// starts with a row loses that row without a word: a key of two
+// characters, a size limit that is a number, and deviations or a note.
+bool HasTheShapeOfARow(std::string_view item) {
+  const std::vector<std::string_view> fields = Cut(item, "/");
+  if (CountCharacters(fields[0]) != 2) return false;
+  const ToleranceRow reading = ReadToleranceRow(item);
+  return reading.sizeLimit && (reading.lowerText || reading.isNote);
+}
+
 }  // namespace
 
 std::vector<std::string> CheckToleranceTable(std::string_view content) {
@@ -61,6 +72,11 @@ std::vector<std::string> CheckToleranceTable(const Items& items) {
   };
   std::map<std::string, Limit> largestLimit;
 
+  if (!items.empty() && HasTheShapeOfARow(items[0])) {
+    problems.push_back(Problem(0, items[0],
+                               "has the shape of a row, but the first line is the heading and is "
+                               "never a candidate: no run takes it"));
+  }
   for (std::size_t i = 1; i < items.size(); ++i) {
     const std::string& row = items[i];
     const auto problem = [&](const std::string& what) {
@@ -70,7 +86,12 @@ std::vector<std::string> CheckToleranceTable(const Items& items) {
       problem("a run reads at most " + std::to_string(kMaxToleranceTableItems) +
               " items: the table holds " + std::to_string(items.size()));
     }
-    if (row.empty()) continue;
+    if (row.empty()) {
+      // A blank line is a row of the empty key alone: a command line with
+      // two spaces before position 15 stops at it.
+      problem("a blank line: a run whose class key is empty stops at it (no size limit)");
+      continue;
+    }
     if (row.find_first_of("\r\n") != std::string::npos) {
       problem("holds a line end, which would end the run");
     }
@@ -112,6 +133,20 @@ std::vector<std::string> CheckToleranceTable(const Items& items) {
         problem("lower deviation " + Quoted(fields[3]) + " is not a number with a sign");
       }
     }
+  }
+  // Readable on the console of the run's code page: a byte that does not
+  // decode there is shown as \xNN, and the last line says why.
+  bool escaped = false;
+  for (std::string& line : problems) {
+    std::string readable = EscapeUndecodable(line);
+    escaped = escaped || readable != line;
+    line = std::move(readable);
+  }
+  if (escaped) {
+    problems.push_back(
+        "bytes shown as \\xNN are not characters of this system's code page: check a table in "
+        "the code page of the host's runs (code page 932: on Linux under the locale "
+        "ja_JP.WINDOWS-31J)");
   }
   return problems;
 }

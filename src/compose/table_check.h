@@ -11,8 +11,12 @@
 // A row of three fields whose third field is a note rather than a deviation
 // ("t6/24/no value up to 24 mm") is deliberate: a run that reaches it ends
 // with its text in the error report, so a size the class does not cover
-// never takes the values of the next range. Empty items (blank lines) never
-// apply to any key and are passed over.
+// never takes the values of the next range. Empty items (blank lines) are
+// reported: they are rows of the empty key, at which a run with an empty
+// key (two spaces before position 15) stops. A first item that has the shape of
+// a row is reported, since no run ever takes it. Bytes that do not decode
+// in the run's code page are shown as \xNN, so the lines read on its
+// console whatever the table's code page.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/test_locale.h"
 #include "base/text.h"
 #include "compose/tolerance.h"
 
@@ -37,7 +38,7 @@ std::string Table(const std::vector<std::string>& rows) {
   return content;
 }
 
-TEST_F(TableCheckTest, PassesWellFormedRowsNotesAndBlankLines) {
+TEST_F(TableCheckTest, PassesWellFormedRowsAndNotes) {
   const std::string table = Table({
       "class/size/upper/lower",
       "H7/30/+0.021/0",
@@ -45,7 +46,6 @@ TEST_F(TableCheckTest, PassesWellFormedRowsNotesAndBlankLines) {
       "t6/24/no value up to 24 mm",
       "t6/30/+0.054/+0.041",
       std::string("6j/10/ /") + kPlusMinus + "0.0045",
-      "",
       "g6/30/-0.007/-0.020/fields after the fourth",
       "k6/1e3/+0.5/-0",
       "h7/30/0/-0.021",
@@ -128,12 +128,16 @@ TEST_F(TableCheckTest, JudgesRowsAsARunDoes) {
                 // second is 0.1 to 15 digits, like the first.
                 "g6/0.1/-0.007/-0.020",
                 "g6/0.1000000000000001/-0.009/-0.025",
+                // The one row of the empty key.
+                "",
             })),
             (std::vector<std::string>{
                 "row 2 \"H7/30/0.5\": fewer than four fields",
                 "row 3 \"H7/50/+1e3\": fewer than four fields",
                 "row 5 \"g6/0.1000000000000001/-0.009/-0.025\": no diameter reaches it: row 4 of "
                 "the same key has the size limit \"0.1\"",
+                "row 6 \"\": a blank line: a run whose class key is empty stops at it (no size "
+                "limit)",
             }));
 }
 
@@ -142,7 +146,7 @@ TEST_F(TableCheckTest, JudgesRowsAsARunDoes) {
 // in any other way is reported.
 TEST_F(TableCheckTest, PassesOnlyRowsThatNoRunStopsAt) {
   const std::string plusMinus = kPlusMinus;
-  const std::vector<std::string> keys = {"H7", "h7", "6j", "t6", "H", "H11", "/x", "\"q"};
+  const std::vector<std::string> keys = {"H7", "h7", "6j", "t6", "H", "H11", "/x", "\"q", ""};
   const std::vector<std::string> limits = {"30",   "0",  "-1",  "x",   "",    "1e3", "+30",
                                            "30.0", ".5", " 30", "30 ", "1,5", "inf", "0.1"};
   const std::vector<std::string> fields = {
@@ -212,6 +216,63 @@ TEST_F(TableCheckTest, ReportsTheFirstItemBeyondWhatARunReads) {
   EXPECT_EQ(CheckToleranceTable(table),
             std::vector<std::string>{"row 1002 \"H7/1001/+1/0\": a run reads at most 1001 items: "
                                      "the table holds 1003"});
+}
+
+// The heading is never a candidate: a first line that is a row is lost to
+// every run, and the check says so; a heading is passed.
+TEST_F(TableCheckTest, ReportsAFirstLineThatHasTheShapeOfARow) {
+  const std::string lost =
+      "has the shape of a row, but the first line is the heading and is "
+      "never a candidate: no run takes it";
+  const struct {
+    std::string firstLine;
+    bool reported;
+  } cases[] = {
+      {"H7/30/+0.021/0", true},
+      {std::string("6j/10/ /") + kPlusMinus + "0.0045", true},
+      {"t6/24/no value up to 24 mm", true},
+      {"class/size/upper/lower", false},
+      {"H7/size/upper/lower", false},
+      {"ISO 286/2010/grade 7/limit deviations", false},
+      {"H7/30", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstLine);
+    const std::vector<std::string> expected =
+        c.reported ? std::vector<std::string>{"row 1 " + Quoted(c.firstLine) + ": " + lost}
+                   : std::vector<std::string>{};
+    EXPECT_EQ(CheckToleranceTable(Table({c.firstLine, "H7/50/+0.025/0"})), expected);
+  }
+}
+
+// A code page 932 table checked where the code page is UTF-8: the lines
+// show the bytes that are no UTF-8 as \xNN rather than as broken
+// characters, and a last line says why. Text that decodes stays as it is.
+class TableCheckUtf8Test : public LocaleTest {};
+
+TEST_F(TableCheckUtf8Test, ShowsBytesOfAnotherCodePageEscaped) {
+  if (!Use("C.UTF-8")) GTEST_SKIP() << "locale C.UTF-8 is not installed";
+  EXPECT_EQ(CheckToleranceTable(Table({
+                "class/size/upper/lower",
+                std::string("6j/10/ /") + kPlusMinus + "0.0045",
+                "6j/18/ /\xC2\xB1"
+                "0.0055",
+                "H7/30/+0.021/\xCE\xA6",
+            })),
+            (std::vector<std::string>{
+                "row 2 \"6j/10/ /\\x81}0.0045\": lower deviation \"\\x81}0.0045\" is not a "
+                "number with a sign",
+                "row 4 \"H7/30/+0.021/\xCE\xA6\": lower deviation \"\xCE\xA6\" is not a number "
+                "with a sign",
+                "bytes shown as \\xNN are not characters of this system's code page: check a "
+                "table in the code page of the host's runs (code page 932: on Linux under the "
+                "locale ja_JP.WINDOWS-31J)",
+            }));
+  // Nothing to escape: no word about code pages.
+  EXPECT_EQ(CheckToleranceTable(Table({"class", "H7/30/+0.021/\xCE\xA6"})),
+            (std::vector<std::string>{"row 2 \"H7/30/+0.021/\xCE\xA6\": lower deviation "
+                                      "\"\xCE\xA6\" is not a number with a sign"}));
 }
 
 }  // namespace

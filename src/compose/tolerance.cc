@@ -127,7 +127,7 @@ ToleranceSpec SettleTolerance(const RunParameters& parameters, const Items* tabl
         ErrorFacts note = facts();
         note.found = std::string(*candidate.upperText);
         throw Error(Failure::kTableRowNote,
-                    RowPlace(i, row) + " fits the diameter but has no lower deviation",
+                    RowPlace(i, row) + " fits the diameter but is a note row, without deviations",
                     std::move(note));
       }
       if (!candidate.lowerText) {

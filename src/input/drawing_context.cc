@@ -104,11 +104,12 @@ DrawingContext BuildDrawingContext(const Items& items, const RunParameters& para
   struct MetricTag {
     std::string_view tag;
     MetricField field;
+    std::size_t RecordItems::*item;
   };
   static constexpr MetricTag kMetricTags[] = {
-      {"hcw", &TextMetrics::charWidth},
-      {"hcd", &TextMetrics::charSpacing},
-      {"hch", &TextMetrics::charHeight},
+      {"hcw", &TextMetrics::charWidth, &RecordItems::charWidth},
+      {"hcd", &TextMetrics::charSpacing, &RecordItems::charSpacing},
+      {"hch", &TextMetrics::charHeight, &RecordItems::charHeight},
   };
   static constexpr std::string_view kPointTags[] = {"hp1", "hp2", "hp3", "hp4"};
   // The coordinate text of the last record of each point tag, and where it
@@ -129,8 +130,12 @@ DrawingContext BuildDrawingContext(const Items& items, const RunParameters& para
           NumberPiece(place, TextKindNumber(parameters.valueTextKind, 2, "valueTextKind"));
       context.toleranceMetrics.*metric.field =
           NumberPiece(place, TextKindNumber(parameters.toleranceTextKind, 16, "toleranceTextKind"));
+      context.recordItems.*metric.item = i + 1;
     }
-    if (BeginsWith(item, "lg")) context.layerGroup = LastDigit({i + 1, item, "lg"});
+    if (BeginsWith(item, "lg")) {
+      context.layerGroup = LastDigit({i + 1, item, "lg"});
+      context.recordItems.layerGroup = i + 1;
+    }
     for (std::size_t k = 0; k < 4; ++k) {
       if (!BeginsWith(item, kPointTags[k])) continue;
       const ItemPlace place{i + 1, item, kPointTags[k]};
@@ -140,8 +145,12 @@ DrawingContext BuildDrawingContext(const Items& items, const RunParameters& para
                     place.Where() + " holds no three spaces before its coordinates", place.Facts());
       }
       coordinates[k] = Coordinates{*coordinateText, place};
+      context.recordItems.points[k] = i + 1;
     }
-    if (BeginsWith(item, "ly")) context.layer = LastDigit({i + 1, item, "ly"});
+    if (BeginsWith(item, "ly")) {
+      context.layer = LastDigit({i + 1, item, "ly"});
+      context.recordItems.layer = i + 1;
+    }
   }
 
   // Second scan, once the layer group is final wherever "lg" stands.
@@ -149,6 +158,7 @@ DrawingContext BuildDrawingContext(const Items& items, const RunParameters& para
     const std::string_view item = items[i];
     if (!BeginsWith(item, "hs")) continue;
     context.scale = NumberPiece({i + 1, item, "hs"}, context.layerGroup + 1);
+    context.recordItems.scale = i + 1;
   }
 
   Point* points[] = {&context.p1, &context.p2, &context.p3, &context.p4};

@@ -30,6 +30,19 @@ struct Point {
   double y = 0;
 };
 
+// The work file item, numbered from 1, that gave each value: the last
+// record of its tag. 0 where the work file has none, and the value is
+// unset (or, for the layer group, 0).
+struct RecordItems {
+  std::size_t charWidth = 0;    // "hcw"
+  std::size_t charSpacing = 0;  // "hcd"
+  std::size_t charHeight = 0;   // "hch"
+  std::size_t layerGroup = 0;   // "lg"
+  std::size_t layer = 0;        // "ly"
+  std::size_t scale = 0;        // "hs"
+  std::size_t points[4] = {};   // "hp1" to "hp4"
+};
+
 struct DrawingContext {
   TextMetrics valueMetrics;
   TextMetrics toleranceMetrics;
@@ -38,6 +51,7 @@ struct DrawingContext {
   std::optional<double> scale;  // S of the current layer group
   Point p1, p2, p3, p4;         // y of p1 <= y of p2 after ordering
   double diameter = 0;          // D = y2 - y1
+  RecordItems recordItems;      // where each value came from
 };
 
 // The value of an unset metric or scale in arithmetic.

@@ -82,6 +82,18 @@ TEST(BuildDrawingContext, LastRecordOfATagCounts) {
   items.push_back("");
   const DrawingContext context = BuildDrawingContext(items, Kinds("1", "1"));
   EXPECT_EQ(context.diameter, 50);
+  // Which item gave each value: the last of its tag, none for an absent one.
+  EXPECT_EQ(context.recordItems.points[1], 6u);
+  EXPECT_EQ(context.recordItems.points[0], 2u);
+  EXPECT_EQ(context.recordItems.charWidth, 0u);
+  EXPECT_EQ(context.recordItems.scale, 0u);
+  const DrawingContext full = BuildDrawingContext(
+      With({"hcw 3", "hcd 0.5", "hch 3.5", "lg1", "ly5", "hs 1 1"}), Kinds("1", "1"));
+  EXPECT_EQ(full.recordItems.charWidth, 1u);
+  EXPECT_EQ(full.recordItems.charHeight, 3u);
+  EXPECT_EQ(full.recordItems.layerGroup, 4u);
+  EXPECT_EQ(full.recordItems.layer, 5u);
+  EXPECT_EQ(full.recordItems.scale, 6u);
 }
 
 TEST(BuildDrawingContext, ReportsEveryMalformedRecord) {

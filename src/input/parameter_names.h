@@ -39,8 +39,8 @@ inline constexpr ParameterName kParameterNames[] = {
     {"toleranceTableName", "公差表ファイル名"},
     {"toleranceTextKind", "許容差の文字種"},
     {"(placeholder)", "予備"},
-    {"lowerDeviationArg", "下の許容差(/D)"},
-    {"upperDeviationArg", "上の許容差(/U)"},
+    {"lowerDeviationArg", "下の許容差（/D）"},
+    {"upperDeviationArg", "上の許容差（/U）"},
 };
 
 }  // namespace diadim

@@ -392,6 +392,17 @@ DWORD ReplaceByRename(const std::wstring& target, std::string_view content,
   return code;
 }
 
+// A work file refused by diadim itself because it is read-only: the report
+// line says what a write that Windows refused would say, and the message box
+// says what it is.
+[[noreturn]] void FailReadOnly(const std::string& path) {
+  ErrorFacts facts;
+  facts.file = path;
+  facts.cause = SystemCause::kReadOnly;
+  throw Error(Failure::kFileCannotWrite, "cannot write " + Quoted(path) + ": Permission denied",
+              facts);
+}
+
 }  // namespace
 
 void ReplaceFile(const std::string& path, std::string_view content) {
@@ -402,7 +413,7 @@ void ReplaceFile(const std::string& path, std::string_view content) {
   // such a file on Windows itself, but not under every emulation of
   // Windows, so the test is made here, as on POSIX systems.
   if ((settings.attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    FailFile(Failure::kFileCannotWrite, "cannot write", path, ERROR_ACCESS_DENIED);
+    FailReadOnly(path);
   }
   // The new file takes the place of the old one only once it is complete,
   // and in one step, so the host's work file is never left half written.

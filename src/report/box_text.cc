@@ -79,10 +79,12 @@ std::string NameText(const Filling& c, std::size_t position) {
   return c.ja ? "「" + std::string(name.japanese) + "」" : "(" + std::string(name.code) + ")";
 }
 
-// パラメータ 5「寸法補助線のすき間」 / parameter 5 (extensionGap)
+// パラメータ 5「寸法補助線のすき間」 / parameter 5 (extensionGap). In
+// Japanese a no-break space keeps the number with the word, as in the
+// other places where a number follows or leads a Japanese word.
 std::string Parameter(const Filling& c, std::size_t position) {
   const std::string name = NameText(c, position);
-  return Pick(c, "パラメータ ", "parameter ") + Count(position) +
+  return Pick(c, "パラメータ\u00a0", "parameter ") + Count(position) +
          (name.empty() || c.ja ? name : " " + name);
 }
 
@@ -92,8 +94,8 @@ std::string PassedParameters(const Filling& c) {
   const std::size_t count = c.facts.parameterCount.value_or(0);
   if (c.ja) {
     if (count == 0) return "パラメータは 1 つも渡されていません";
-    if (count == 1) return "渡されたのはパラメータ 0 の 1 個だけです";
-    return "渡されたのはパラメータ 0〜" + Count(count - 1) + " の " + Count(count) + " 個です";
+    if (count == 1) return "渡されたのはパラメータ\u00a00 の 1 個だけです";
+    return "渡されたのはパラメータ\u00a00〜" + Count(count - 1) + " の " + Count(count) + " 個です";
   }
   if (count == 0) return "no parameter was passed";
   if (count == 1) return "only parameter 0 was passed";
@@ -112,10 +114,10 @@ std::string RecordName(const Filling& c) {
       {"hs", "尺度", "scales"},
       {"lg", "現在のレイヤグループ", "the current layer group"},
       {"ly", "現在のレイヤ", "the current layer"},
-      {"hp1", "指示点 P1", "point P1"},
-      {"hp2", "指示点 P2", "point P2"},
-      {"hp3", "指示点 P3", "point P3"},
-      {"hp4", "指示点 P4", "point P4"},
+      {"hp1", "指示点\u00a0P1", "point P1"},
+      {"hp2", "指示点\u00a0P2", "point P2"},
+      {"hp3", "指示点\u00a0P3", "point P3"},
+      {"hp4", "指示点\u00a0P4", "point P4"},
   };
   for (const auto& record : kRecords) {
     if (c.facts.recordTag == record.tag) return Pick(c, record.japanese, record.english);
@@ -123,12 +125,13 @@ std::string RecordName(const Filling& c) {
   return c.facts.recordTag;
 }
 
-// 作業ファイルの項目 3「hcw 2 2.5」(文字幅) / work file item 3, "hcw 2 2.5"
+// 作業ファイルの項目 3「hcw 2 2.5」（文字幅） / work file item 3, "hcw 2 2.5"
 // (character widths)
 std::string Item(const Filling& c) {
   const std::string number = Count(c.facts.item.value_or(0));
   const std::string text = Shown(c.facts.itemText, c.toUtf8);
-  if (c.ja) return "作業ファイルの項目 " + number + "「" + text + "」(" + RecordName(c) + ")";
+  if (c.ja)
+    return "作業ファイルの項目\u00a0" + number + "「" + text + "」（" + RecordName(c) + "）";
   return "work file item " + number + ", \"" + text + "\" (" + RecordName(c) + ")";
 }
 
@@ -139,10 +142,12 @@ std::string Point(const Filling& c) {
     std::string_view japanese;
     std::string_view english;
   } kPoints[] = {
-      {"hp1", "指示点 P1(直径の一端、hp1)", "point P1 (hp1, one end of the diameter)"},
-      {"hp2", "指示点 P2(直径のもう一端、hp2)", "point P2 (hp2, the other end of the diameter)"},
-      {"hp3", "指示点 P3(寸法線を引く位置、hp3)", "point P3 (hp3, where the dimension line goes)"},
-      {"hp4", "指示点 P4(寸法数値を置く位置、hp4)", "point P4 (hp4, where the value goes)"},
+      {"hp1", "指示点\u00a0P1（直径の一端、hp1）", "point P1 (hp1, one end of the diameter)"},
+      {"hp2", "指示点\u00a0P2（直径のもう一端、hp2）",
+       "point P2 (hp2, the other end of the diameter)"},
+      {"hp3", "指示点\u00a0P3（寸法線を引く位置、hp3）",
+       "point P3 (hp3, where the dimension line goes)"},
+      {"hp4", "指示点\u00a0P4（寸法数値を置く位置、hp4）", "point P4 (hp4, where the value goes)"},
   };
   for (const auto& point : kPoints) {
     if (c.facts.recordTag == point.tag) return Pick(c, point.japanese, point.english);
@@ -153,16 +158,17 @@ std::string Point(const Filling& c) {
 // 文字種 7 / text kind 7, or, in the scales, レイヤグループ 3 / layer group 3.
 std::string ValuePlace(const Filling& c) {
   const double position = c.facts.valuePosition.value_or(0);
-  if (c.facts.recordTag == "hs")
-    return Pick(c, "レイヤグループ ", "layer group ") + Number(position - 1);
-  return Pick(c, "文字種 ", "text kind ") + Number(position);
+  if (c.facts.recordTag == "hs") {
+    return Pick(c, "レイヤグループ\u00a0", "layer group ") + Number(position - 1);
+  }
+  return Pick(c, "文字種\u00a0", "text kind ") + Number(position);
 }
 
 // 公差表の 14 行目 / row 14 of the tolerance table. The row's text is in
 // the report line under it.
 std::string Row(const Filling& c) {
   const std::string number = Count(c.facts.tableRow.value_or(0));
-  return c.ja ? "公差表の " + number + " 行目" : "row " + number + " of the tolerance table";
+  return c.ja ? "公差表の " + number + "\u00a0行目" : "row " + number + " of the tolerance table";
 }
 
 // The file by its role and its name; its folder is in the report line
@@ -184,7 +190,7 @@ std::string FileName(const Filling& c) {
   return c.ja ? "ファイル「" + path + "」" : "the file \"" + path + "\"";
 }
 
-// 「ü」(U+00FC) / "ü" (U+00FC): a character that the code page cannot
+// 「ü」（U+00FC） / "ü" (U+00FC): a character that the code page cannot
 // hold, by its number, and as itself where it is something to see.
 std::string Character(const Filling& c) {
   const char32_t cp = c.facts.character.value_or(0);
@@ -196,7 +202,7 @@ std::string Character(const Filling& c) {
   if (!visible) return c.ja ? std::string(" ") + code + " " : std::string(code);
   std::string glyph;
   AppendUtf8(glyph, cp);
-  return c.ja ? "「" + glyph + "」(" + code + ")" : "\"" + glyph + "\" (" + code + ")";
+  return c.ja ? "「" + glyph + "」（" + code + "）" : "\"" + glyph + "\" (" + code + ")";
 }
 
 std::string Filled(std::string_view pattern, const Filling& c);
@@ -232,15 +238,21 @@ std::string FactText(std::string_view name, std::string_view argument, const Fil
   if (name == "point") return Point(c);
   if (name == "row") return Row(c);
   if (name == "class") return Shown(f.classKey, c.toUtf8);
-  if (name == "diameter") return Number(f.diameter.value_or(0)) + " mm";
+  if (name == "diameter") return Number(f.diameter.value_or(0)) + "\u00a0mm";
   if (name == "record") return Count(f.record.value_or(0));
   if (name == "recordText") return Shown(f.recordText, c.toUtf8);
   if (name == "file") return FileName(c);
   if (name == "character") return Character(c);
   if (name == "reason") return Reason(c);
-  if (name == "code") return f.systemCode ? std::to_string(*f.systemCode) : "?";
+  if (name == "code") {
+    // A reason without words of its own is named by its code, after the
+    // sentence: （システムエラー 1784）.
+    if (!f.systemCode || f.cause != SystemCause::kOther) return "";
+    const std::string code = std::to_string(*f.systemCode);
+    return c.ja ? "（システムエラー\u00a0" + code + "）" : " (system\u00a0error\u00a0" + code + ")";
+  }
   if (name == "ifUnresolved") {
-    return Pick(c, "直らないときは CAD 管理者に連絡してください。",
+    return Pick(c, "解決しない場合は、CAD 管理者に連絡してください。",
                 "If that does not help, tell your CAD administrator.");
   }
   // An unknown name stays as it is, where a test sees it.
@@ -271,13 +283,16 @@ std::string Filled(std::string_view pattern, const Filling& c) {
 FailureSentences DescribeFailure(const Error& error, BoxLanguage language,
                                  std::string_view systemMessage, CodePageDecoder toUtf8) {
   const Filling filling{error.facts(), language == BoxLanguage::kJapanese, systemMessage, toUtf8};
-  const FailureWording& wording = WordingOf(error.failure(), error.facts());
-  if (filling.ja) {
-    return {Filled(wording.what.japanese, filling), Filled(wording.todo.japanese, filling)};
-  }
+  const ErrorFacts& facts = error.facts();
+  const FailureWording& wording =
+      WordingOf(error.failure(), facts, facts.found ? Decoded(*facts.found, toUtf8) : "");
+  // The cause of a file error may call for advice of its own.
+  const Sentence* advice = AdviceFor(facts.cause, facts);
+  const Sentence& todo = advice != nullptr ? *advice : wording.todo;
+  if (filling.ja) return {Filled(wording.what.japanese, filling), Filled(todo.japanese, filling)};
   // An English sentence may begin with a placeholder: "Parameter 5 ...".
   return {Capitalized(Filled(wording.what.english, filling)),
-          Capitalized(Filled(wording.todo.english, filling))};
+          Capitalized(Filled(todo.english, filling))};
 }
 
 std::string FailureBoxText(const Error& error, BoxLanguage language, std::string_view systemMessage,

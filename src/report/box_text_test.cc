@@ -53,39 +53,68 @@ struct Case {
   const char* englishTodo;
 };
 
-constexpr const char* kSettingsJa = "このコマンドの設定を CAD 管理者に直してもらってください。";
+// Japanese keeps a number with its word by a no-break space (U+00A0):
+// パラメータ 5, 項目 3, 3 行目, 20 mm.
+constexpr const char* kSettingsJa = "このコマンドの設定の修正を、CAD 管理者に依頼してください。";
 constexpr const char* kSettingsEn =
     "Ask your CAD administrator to correct the settings of this command.";
 constexpr const char* kPickJa =
-    "点を指示し直して、もう一度実行してください。直らないときは CAD 管理者に連絡してください。";
+    "点を指示し直して、もう一度実行してください。解決しない場合は、CAD 管理者に連絡してください。";
 constexpr const char* kPickEn =
     "Pick the points again and run the command again. If that does not help, tell your CAD "
     "administrator.";
+constexpr const char* kCadPointJa =
+    "作業ファイルは CAD が書き出すもので、点を指示し直しても直りません。CAD "
+    "管理者に連絡し、下の詳細を伝えてください。";
+constexpr const char* kCadPointEn =
+    "The CAD program writes the work file, so picking the points again does not help. Tell your "
+    "CAD administrator, with the details below.";
+// A broken table row never sends the drafter to another tolerance class.
 constexpr const char* kTableJa =
-    "別の公差クラスを選んでください。公差表の誤りは CAD 管理者に直してもらってください。";
+    "公差表に誤りがあります。公差クラスは変えずに、CAD 管理者に公差表の修正を依頼してください。";
 constexpr const char* kTableEn =
-    "Choose another tolerance class, and ask your CAD administrator to correct the tolerance "
-    "table.";
+    "The tolerance table has an error. Keep the tolerance class, and ask your CAD administrator "
+    "to correct the table.";
 constexpr const char* kHostJa =
     "CAD が書き出した作業ファイルが、diadim の読める形になっていません。CAD "
-    "管理者に連絡してください。";
+    "管理者に連絡し、下の詳細を伝えてください。";
 constexpr const char* kHostEn =
     "The work file that the CAD program wrote is not in the form diadim reads. Tell your CAD "
-    "administrator.";
+    "administrator, with the details below.";
 constexpr const char* kKindsJa =
-    "パラメータ 2「寸法数値の文字種」と 16「許容差の文字種」が CAD にある文字種を指しているか、CAD "
-    "管理者に確かめてもらってください。";
+    "パラメータ\u00a02「寸法数値の文字種」と 16「許容差の文字種」が CAD "
+    "にある文字種を指しているか、CAD 管理者に確認を依頼してください。";
 constexpr const char* kKindsEn =
     "Ask your CAD administrator to check that parameters 2 (valueTextKind) and 16 "
     "(toleranceTextKind) name text kinds that the CAD program has.";
 constexpr const char* kScalesJa =
-    "図面の尺度の設定を確かめて、もう一度実行してください。直らないときは CAD "
+    "図面の尺度の設定を確かめて、もう一度実行してください。解決しない場合は、CAD "
     "管理者に連絡してください。";
 constexpr const char* kScalesEn =
     "Check the scales of the drawing and run the command again. If that does not help, tell "
     "your CAD administrator.";
-constexpr const char* kMemoryJa = "ほかのプログラムを閉じてから、もう一度実行してください。";
-constexpr const char* kMemoryEn = "Close other programs and run the command again.";
+constexpr const char* kMemoryJa =
+    "ほかのプログラムを閉じてから、もう一度実行してください。解決しない場合は、CAD "
+    "管理者に連絡してください。";
+constexpr const char* kMemoryEn =
+    "Close other programs and run the command again. If that does not help, tell your CAD "
+    "administrator.";
+constexpr const char* kRunAgainJa =
+    "もう一度実行してください。解決しない場合は、CAD 管理者に連絡してください。";
+constexpr const char* kRunAgainEn =
+    "Run the command again. If that does not help, tell your CAD administrator.";
+constexpr const char* kTableNameJa =
+    "公差表ファイルの置き場所とパラメータ\u00a015「公差表ファイル名」の確認を、CAD "
+    "管理者に依頼してください。";
+constexpr const char* kTableNameEn =
+    "Ask your CAD administrator to check the table file's folder and parameter 15 "
+    "(toleranceTableName).";
+constexpr const char* kWorkFileNameJa =
+    "パラメータ\u00a00「作業ファイル名」の確認を、CAD 管理者に依頼してください。";
+constexpr const char* kWorkFileNameEn =
+    "Ask your CAD administrator to check parameter 0 (workFileName).";
+constexpr const char* kDetailsJa = "CAD 管理者に連絡し、下の詳細を伝えてください。";
+constexpr const char* kDetailsEn = "Tell your CAD administrator, with the details below.";
 
 std::vector<Case> Cases() {
   return {
@@ -95,8 +124,8 @@ std::vector<Case> Cases() {
               Parameter(f, 16, "toleranceTextKind", nullptr);
               f.parameterCount = 16;
             }),
-       "このコマンドの設定に、パラメータ 16「許容差の文字種」がありません(渡されたのはパラメータ "
-       "0〜15 の 16 個です)。",
+       "このコマンドの設定に、パラメータ\u00a016「許容差の文字種」がありません（渡されたのは"
+       "パラメータ\u00a00〜15 の 16 個です）。",
        kSettingsJa,
        "The settings of this command lack parameter 16 (toleranceTextKind): only parameters 0 to "
        "15 were passed.",
@@ -104,11 +133,29 @@ std::vector<Case> Cases() {
       {"parameter not a number",
        With(Failure::kParameterNotNumber,
             [](ErrorFacts& f) { Parameter(f, 5, "extensionGap", "x"); }),
-       "パラメータ 5「寸法補助線のすき間」の値「x」は数値ではありません。", kSettingsJa,
+       "パラメータ\u00a05「寸法補助線のすき間」の値「x」は数値ではありません。", kSettingsJa,
        "Parameter 5 (extensionGap), \"x\", is not a number.", kSettingsEn},
+      {"parameter in full-width digits",
+       With(Failure::kParameterNotNumber,
+            [](ErrorFacts& f) { Parameter(f, 5, "extensionGap", "１．５"); }),
+       "パラメータ\u00a05「寸法補助線のすき間」の値「１．５」に全角の文字が含まれています。"
+       "数値は半角で書く必要があります。",
+       kSettingsJa,
+       "Parameter 5 (extensionGap), \"１．５\", holds full-width characters; a number must be "
+       "written in half-width characters.",
+       kSettingsEn},
+      {"parameter with a full-width space",
+       With(Failure::kParameterNotNumber,
+            [](ErrorFacts& f) { Parameter(f, 8, "arrowLength", "3\u3000"); }),
+       "パラメータ\u00a08「矢印の長さ」の値「3\u3000」に全角の文字が含まれています。"
+       "数値は半角で書く必要があります。",
+       kSettingsJa,
+       "Parameter 8 (arrowLength), \"3\u3000\", holds full-width characters; a number must be "
+       "written in half-width characters.",
+       kSettingsEn},
       {"parameter empty",
        With(Failure::kParameterNotNumber, [](ErrorFacts& f) { Parameter(f, 3, "digitForm", ""); }),
-       "パラメータ 3「数字の全角・半角」が空です。数値が必要です。", kSettingsJa,
+       "パラメータ\u00a03「数字の全角・半角」が空です。数値が必要です。", kSettingsJa,
        "Parameter 3 (digitForm) is empty; it must be a number.", kSettingsEn},
       {"switch text too short",
        With(Failure::kSwitchTextTooShort,
@@ -116,9 +163,9 @@ std::vector<Case> Cases() {
               Parameter(f, 18, "lowerDeviationArg", "D");
               f.switchName = "/D";
             }),
-       "パラメータ 18「下の許容差(/D)」の値「D」が短すぎます。先頭の 2 文字(通常は /D)に続けて"
-       "許容差の値を書きます。",
-       "許容差の指定を確かめて、もう一度実行してください。直らないときは CAD "
+       "パラメータ\u00a018「下の許容差（/D）」の値「D」が短すぎます。先頭の 2 文字（通常は /D）"
+       "に続けて、許容差の値を書きます。",
+       "許容差の指定を確かめて、もう一度実行してください。解決しない場合は、CAD "
        "管理者に連絡してください。",
        "Parameter 18 (lowerDeviationArg), \"D\", is too short: the deviation must follow two "
        "characters such as /D.",
@@ -126,7 +173,7 @@ std::vector<Case> Cases() {
        "CAD administrator."},
       {"decimals negative",
        With(Failure::kDecimalsNegative, [](ErrorFacts& f) { Parameter(f, 10, "decimals", "-1"); }),
-       "パラメータ 10「小数点以下の桁数」の値「-1」が負の数です。0 以上でなければなりません。",
+       "パラメータ\u00a010「小数点以下の桁数」の値「-1」が負の数です。0 以上の値が必要です。",
        kSettingsJa, "Parameter 10 (decimals), \"-1\", is negative; it must be 0 or more.",
        kSettingsEn},
       {"check-table without a name", With(Failure::kCheckTableNameMissing, [](ErrorFacts&) {}),
@@ -140,7 +187,8 @@ std::vector<Case> Cases() {
               Parameter(f, 15, "toleranceTableName", nullptr);
               f.character = U'\u00A5';
             }),
-       "パラメータ 15「公差表ファイル名」に、システムの文字コードで表せない文字「¥」(U+00A5)が"
+       "パラメータ\u00a015「公差表ファイル名」に、システムの文字コードで表せない文字「¥」（U+"
+       "00A5）が"
        "あります。",
        "この文字を使わずに指定し直して、もう一度実行してください。",
        "Parameter 15 (toleranceTableName) holds the character \"¥\" (U+00A5), which the "
@@ -161,13 +209,13 @@ std::vector<Case> Cases() {
        With(Failure::kTableTooManyItems, [](ErrorFacts& f) { f.limit = 1001; }),
        "公差表の項目数が 1,001 を超えています。diadim が読めるのは、見出しの行を含めて 1,001 "
        "項目までです。",
-       "公差表の行を減らすか、いくつかの公差表に分けるよう、CAD 管理者に頼んでください。",
+       "公差表の行を減らすか、公差表をいくつかに分けるよう、CAD 管理者に依頼してください。",
        "The tolerance table holds more than 1,001 items, its heading included; a run reads no "
        "more.",
        "Ask your CAD administrator to shorten the tolerance table or split it into several."},
       {"row without size limit",
        With(Failure::kTableRowNoSizeLimit, [](ErrorFacts& f) { Row(f, 2, "H7", "H7", 20); }),
-       "公差表の 2 行目(H7 の行)に、図示サイズの区分の上限がありません。", kTableJa,
+       "公差表の 2\u00a0行目（H7 の行）に、図示サイズの区分の上限がありません。", kTableJa,
        "Row 2 of the tolerance table has no upper end of the size range.", kTableEn},
       {"size limit not a number",
        With(Failure::kTableSizeLimitNotNumber,
@@ -175,38 +223,54 @@ std::vector<Case> Cases() {
               Row(f, 3, "H7/abc/+0.021/0", "H7", 20);
               f.found = "abc";
             }),
-       "公差表の 3 行目(H7 の行)で、図示サイズの区分の上限「abc」が数値ではありません。", kTableJa,
+       "公差表の 3\u00a0行目（H7 の行）で、図示サイズの区分の上限「abc」が数値ではありません。",
+       kTableJa,
        "In row 3 of the tolerance table, the upper end of the size range, \"abc\", is not a "
        "number.",
+       kTableEn},
+      {"size limit in full-width digits",
+       With(Failure::kTableSizeLimitNotNumber,
+            [](ErrorFacts& f) {
+              Row(f, 3, "H7/３０/+0.021/0", "H7", 20);
+              f.found = "３０";
+            }),
+       "公差表の 3\u00a0行目（H7 の行）の図示サイズの区分の上限「３０」に、全角の文字が含まれて"
+       "います。数値は半角で書く必要があります。",
+       kTableJa,
+       "In row 3 of the tolerance table, the upper end of the size range, \"３０\", holds "
+       "full-width characters; a number must be written in half-width characters.",
        kTableEn},
       {"row without lower deviation",
        With(Failure::kTableRowNoLowerDeviation,
             [](ErrorFacts& f) { Row(f, 4, "H7/30/+0.021", "H7", 20); }),
-       "公差表の 4 行目(図示サイズ 20 mm に当てはまる H7 の行)に、下の許容差がありません。",
+       "公差表の 4\u00a0行目（図示サイズ 20\u00a0mm に当てはまる H7 の行）に、下の許容差が"
+       "ありません。",
        kTableJa,
-       "Row 4 of the tolerance table is the row of H7 for the size 20 mm, but it has no lower "
-       "deviation.",
+       "Row 4 of the tolerance table is the row of H7 for the size 20\u00a0mm, but it has no "
+       "lower deviation.",
        kTableEn},
+      // A note row is no fault of the table: the drafter checks the points
+      // and the class.
       {"note row",
        With(Failure::kTableRowNote,
             [](ErrorFacts& f) {
               Row(f, 513, "t6/24/no ISO 286 value up to 24 mm", "t6", 20);
               f.found = "no ISO 286 value up to 24 mm";
             }),
-       "公差表の 513 行目は注記行です。図示サイズ 20 mm の t6 の許容差は "
-       "ISO\u00a0286(JIS\u00a0B\u00a00401)に規定されていません。",
-       "別の公差クラスを選んでください。",
-       "According to row 513 of the tolerance table, ISO\u00a0286 gives no deviations of t6 for "
-       "the "
-       "size 20 mm.",
-       "Choose another tolerance class."},
+       "公差表の 513\u00a0行目は注記行です。JIS\u00a0B\u00a00401-2（ISO\u00a0286-2）には、"
+       "図示サイズ 20\u00a0mm の t6 の許容差が規定されていません。",
+       "直径を指示した 2 点（P1・P2）と公差クラスが正しいか、確かめてください。",
+       "Row 513 of the tolerance table is a note: ISO\u00a0286-2 gives no deviations of t6 for "
+       "the size 20\u00a0mm.",
+       "Check the two points picked for the diameter (P1 and P2) and the tolerance class."},
       {"text kind beyond the values",
        With(Failure::kItemNoValue,
             [](ErrorFacts& f) {
               Item(f, 3, "hcw 2 2.5", "hcw");
               f.valuePosition = 7;
             }),
-       "作業ファイルの項目 3「hcw 2 2.5」(文字幅)に、文字種 7 の値がありません。", kKindsJa,
+       "作業ファイルの項目\u00a03「hcw 2 2.5」（文字幅）に、文字種\u00a07 の値がありません。",
+       kKindsJa,
        "Work file item 3, \"hcw 2 2.5\" (character widths), has no value for text kind 7.",
        kKindsEn},
       {"scale missing for the layer group",
@@ -215,8 +279,9 @@ std::vector<Case> Cases() {
               Item(f, 5, "hs 1", "hs");
               f.valuePosition = 4;
             }),
-       "作業ファイルの項目 5「hs 1」(尺度)に、レイヤグループ 3 の尺度がありません。", kScalesJa,
-       "Work file item 5, \"hs 1\" (scales), has no scale for layer group 3.", kScalesEn},
+       "作業ファイルの項目\u00a05「hs 1」（尺度）に、レイヤグループ\u00a03 の尺度がありません。",
+       kScalesJa, "Work file item 5, \"hs 1\" (scales), has no scale for layer group 3.",
+       kScalesEn},
       {"scale not a number",
        With(Failure::kItemValueNotNumber,
             [](ErrorFacts& f) {
@@ -224,8 +289,8 @@ std::vector<Case> Cases() {
               f.valuePosition = 2;
               f.found = "x";
             }),
-       "作業ファイルの項目 5「hs 1 x」(尺度)で、レイヤグループ 1 の尺度「x」が数値ではありません"
-       "。",
+       "作業ファイルの項目\u00a05「hs 1 x」（尺度）で、レイヤグループ\u00a01 "
+       "の尺度「x」が数値ではありません。",
        kScalesJa,
        "In work file item 5, \"hs 1 x\" (scales), the scale for layer group 1, \"x\", is not a "
        "number.",
@@ -237,53 +302,61 @@ std::vector<Case> Cases() {
               f.valuePosition = 1;
               f.found = "a";
             }),
-       "作業ファイルの項目 1「hch a」(文字高さ)で、文字種 1 の値「a」が数値ではありません。",
+       "作業ファイルの項目\u00a01「hch a」（文字高さ）で、文字種\u00a01 "
+       "の値「a」が数値ではありません。",
        kKindsJa,
        "In work file item 1, \"hch a\" (character heights), the value for text kind 1, \"a\", is "
        "not a number.",
        kKindsEn},
       {"layer group not a digit",
        With(Failure::kLayerNotDigit, [](ErrorFacts& f) { Item(f, 2, "lgx", "lg"); }),
-       "作業ファイルの項目 2「lgx」(現在のレイヤグループ)が数字で終わっていません。", kHostJa,
-       "Work file item 2, \"lgx\" (the current layer group), does not end with a digit.", kHostEn},
+       "作業ファイルの項目\u00a02「lgx」（現在のレイヤグループ）が数字で終わっていません。",
+       kHostJa, "Work file item 2, \"lgx\" (the current layer group), does not end with a digit.",
+       kHostEn},
+      // A point record in the wrong form is the CAD's doing: picking again
+      // cannot mend it.
       {"point without three spaces",
        With(Failure::kPointNoThreeSpaces, [](ErrorFacts& f) { Item(f, 7, "hp3 1 2", "hp3"); }),
-       "作業ファイルの項目 7「hp3 1 2」(指示点 P3)に、座標の前の半角スペース 3 つがありません。",
-       kPickJa,
+       "作業ファイルの項目\u00a07「hp3 1 2」（指示点\u00a0P3）に、座標の前の半角スペース 3 "
+       "つがありません。",
+       kCadPointJa,
        "Work file item 7, \"hp3 1 2\" (point P3), lacks the three spaces before its "
        "coordinates.",
-       kPickEn},
+       kCadPointEn},
       {"point record missing",
        With(Failure::kPointRecordMissing, [](ErrorFacts& f) { f.recordTag = "hp3"; }),
-       "作業ファイルに、指示点 P3(寸法線を引く位置、hp3)のレコードがありません。", kPickJa,
+       "作業ファイルに、指示点\u00a0P3（寸法線を引く位置、hp3）のレコードがありません。", kPickJa,
        "The work file has no record of point P3 (hp3, where the dimension line goes).", kPickEn},
       {"point without y",
        With(Failure::kPointNoY, [](ErrorFacts& f) { Item(f, 4, "hp1   5", "hp1"); }),
-       "作業ファイルの項目 4「hp1   5」(指示点 P1)に、y 座標がありません。", kPickJa,
-       "Work file item 4, \"hp1   5\" (point P1), has no y coordinate.", kPickEn},
+       "作業ファイルの項目\u00a04「hp1   5」（指示点\u00a0P1）に、y 座標がありません。",
+       kCadPointJa, "Work file item 4, \"hp1   5\" (point P1), has no y coordinate.", kCadPointEn},
       {"point x not a number",
        With(Failure::kPointXNotNumber,
             [](ErrorFacts& f) {
               Item(f, 4, "hp2   a 5", "hp2");
               f.found = "a";
             }),
-       "作業ファイルの項目 4「hp2   a 5」(指示点 P2)で、x 座標「a」が数値ではありません。", kPickJa,
+       "作業ファイルの項目\u00a04「hp2   a 5」（指示点\u00a0P2）で、x "
+       "座標「a」が数値ではありません。",
+       kCadPointJa,
        "In work file item 4, \"hp2   a 5\" (point P2), the x coordinate, \"a\", is not a number.",
-       kPickEn},
+       kCadPointEn},
       {"point y with a control character",
        With(Failure::kPointYNotNumber,
             [](ErrorFacts& f) {
               Item(f, 6, std::string("hp4   1 \x01", 9).c_str(), "hp4");
               f.found = "\x01";
             }),
-       "作業ファイルの項目 6「hp4   1 \\x01」(指示点 P4)で、y 座標「\\x01」が数値ではありません。",
-       kPickJa,
+       "作業ファイルの項目\u00a06「hp4   1 \\x01」（指示点\u00a0P4）で、y 座標「\\x01」が数値では"
+       "ありません。",
+       kCadPointJa,
        "In work file item 6, \"hp4   1 \\x01\" (point P4), the y coordinate, \"\\x01\", is not a "
        "number.",
-       kPickEn},
+       kCadPointEn},
       {"number not finite", With(Failure::kNumberNotFinite, [](ErrorFacts&) {}),
        "座標か尺度の値が大きすぎて、寸法を計算できません。",
-       "点を指示し直すか、図面の尺度を確かめてください。直らないときは CAD "
+       "点を指示し直すか、図面の尺度を確かめてください。解決しない場合は、CAD "
        "管理者に連絡してください。",
        "The coordinates or the scale are too large to compute the dimension.",
        "Pick the points again or check the scale of the drawing. If that does not help, tell "
@@ -296,7 +369,7 @@ std::vector<Case> Cases() {
             }),
        "作業ファイルに書き戻すレコード 14「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が入るため、書き戻せ"
        "ません。このコマンドの設定か公差表の文字に改行が含まれています。",
-       "このコマンドの設定と公差表を CAD 管理者に確かめてもらってください。",
+       "このコマンドの設定と公差表の確認を、CAD 管理者に依頼してください。",
        "Output record 14, \"ch 1 2 0 1 \"+0.1\\x0D\\x0A\", would hold a line break: a text of the "
        "command's settings or of the tolerance table holds one.",
        "Ask your CAD administrator to check the settings of this command and the tolerance "
@@ -307,38 +380,37 @@ std::vector<Case> Cases() {
               File(f, "C:\\d\\missing.tbl", FileRole::kToleranceTable, SystemCause::kNotFound);
             }),
        "公差表ファイル「missing.tbl」を開けません。指定されたファイルが見つかりません。",
-       "公差表ファイルの置き場所とパラメータ 15「公差表ファイル名」を、CAD "
-       "管理者に確かめてもらってください。",
+       kTableNameJa,
        "Cannot open the tolerance table file \"missing.tbl\": No such file or directory.",
-       "Ask your CAD administrator to check the table file's folder and parameter 15 "
-       "(toleranceTableName)."},
+       kTableNameEn},
       {"work file missing",
        With(Failure::kFileCannotOpen,
             [](ErrorFacts& f) {
               File(f, "/d/work.txt", FileRole::kWorkFile, SystemCause::kNotFound);
             }),
        "作業ファイル「work.txt」を開けません。指定されたファイルが見つかりません。",
-       "パラメータ 0「作業ファイル名」を CAD 管理者に確かめてもらってください。",
-       "Cannot open the work file \"work.txt\": No such file or directory.",
-       "Ask your CAD administrator to check parameter 0 (workFileName)."},
+       kWorkFileNameJa, "Cannot open the work file \"work.txt\": No such file or directory.",
+       kWorkFileNameEn},
       {"table unreadable",
        With(Failure::kFileCannotRead,
             [](ErrorFacts& f) {
-              File(f, "t.tbl", FileRole::kToleranceTable, SystemCause::kFolder);
+              File(f, "t.tbl", FileRole::kToleranceTable, SystemCause::kDiskFault, 23);
             }),
-       "公差表ファイル「t.tbl」を読み込めません。ファイルではなくフォルダです。",
-       "もう一度実行してください。直らないときは CAD 管理者に連絡してください。",
-       "Cannot read the tolerance table file \"t.tbl\": a folder, not a file.",
-       "Run the command again. If that does not help, tell your CAD administrator."},
+       "公差表ファイル「t.tbl」を読み込めません。ディスクの読み書きでエラーが起きました。",
+       kRunAgainJa, "Cannot read the tolerance table file \"t.tbl\": Input/output error.",
+       kRunAgainEn},
       {"work file read-only",
        With(Failure::kFileCannotWrite,
-            [](ErrorFacts& f) { File(f, "w.txt", FileRole::kWorkFile, SystemCause::kNoAccess); }),
-       "作業ファイル「w.txt」に書き込めません。アクセスが拒否されました。",
-       "作業ファイルが読み取り専用になっていないか、ほかのプログラムで開かれていないかを確かめて、"
-       "もう一度実行してください。直らないときは CAD 管理者に連絡してください。",
-       "Cannot write the work file \"w.txt\": Permission denied.",
-       "Check that the work file is not read-only or open in another program, then run the "
-       "command again. If that does not help, tell your CAD administrator."},
+            [](ErrorFacts& f) {
+              File(f, "w.txt", FileRole::kWorkFile, SystemCause::kReadOnly, 0);
+              f.systemCode.reset();
+            }),
+       "作業ファイル「w.txt」に書き込めません。ファイルが読み取り専用になっています。",
+       "作業ファイル「w.txt」のプロパティで「読み取り専用」のチェックを外してから、もう一度実行して"
+       "ください。解決しない場合は、CAD 管理者に連絡してください。",
+       "Cannot write the work file \"w.txt\": the file is read-only.",
+       "Clear \"Read-only\" in the properties of the work file \"w.txt\" and run the command "
+       "again. If that does not help, tell your CAD administrator."},
       {"new file held by another program",
        With(Failure::kFileCannotWrite,
             [](ErrorFacts& f) {
@@ -346,29 +418,31 @@ std::vector<Case> Cases() {
             }),
        "書き出し用の一時ファイル「.dd0a1b」を、作業ファイルと置き換えられません。"
        "ほかのプログラムがファイルを使用中です。",
-       "しばらく待ってから、もう一度実行してください。直らないときは CAD "
-       "管理者に連絡してください。",
+       "ほかのプログラムで書き出し用の一時ファイル「.dd0a1b」を開いている場合は閉じて、しばらく"
+       "待ってから、もう一度実行してください。",
        "Cannot put the new file \".dd0a1b\" that was to replace the work file in its place: in "
        "use by another program.",
-       "Wait a moment and run the command again. If that does not help, tell your CAD "
-       "administrator."},
+       "If the new file \".dd0a1b\" that was to replace the work file is open in another program, "
+       "close it; then wait a moment and run the command again."},
       {"no new file beside the work file",
        With(Failure::kFileCannotCreateBeside,
-            [](ErrorFacts& f) { File(f, "w.txt", FileRole::kWorkFile, SystemCause::kDiskFull); }),
-       "作業ファイル「w.txt」と同じフォルダに、書き出し用の一時ファイルを作れません。"
-       "ディスクの空き領域が足りません。",
-       "そのフォルダに書き込めるか、ディスクに空きがあるかを確かめて、もう一度実行してください。"
-       "直らないときは CAD 管理者に連絡してください。",
-       "Cannot create a new file in the folder of the work file \"w.txt\": No space left on "
-       "device.",
-       "Check that the folder may be written and that the disk has room, then run the command "
-       "again. If that does not help, tell your CAD administrator."},
+            [](ErrorFacts& f) {
+              File(f, "w.txt", FileRole::kWorkFile, SystemCause::kNameTaken, 80);
+            }),
+       "作業ファイル「w.txt」のフォルダに、一時ファイルを作れません。同じ名前のファイルがすでに"
+       "あります。",
+       "そのフォルダに書き込めるか、CAD 管理者に確認を依頼してください。",
+       "Cannot create a new file in the folder of the work file \"w.txt\": the name is taken.",
+       "Ask your CAD administrator to check that the folder may be written."},
       {"no current directory",
-       With(Failure::kNoCurrentDirectory, [](ErrorFacts& f) { f.cause = SystemCause::kNotFound; }),
-       "作業フォルダを特定できません。指定されたファイルが見つかりません。",
-       "CAD 管理者に連絡してください。",
-       "The working folder cannot be found: No such file or directory.",
-       "Tell your CAD administrator."},
+       With(Failure::kNoCurrentDirectory,
+            [](ErrorFacts& f) { f.cause = SystemCause::kUnencodableName; }),
+       "作業フォルダを特定できません。フォルダ名に、システムの文字コードで表せない文字が含まれて"
+       "います。",
+       kDetailsJa,
+       "The working folder cannot be found: its name has characters that the system's code page "
+       "cannot hold.",
+       kDetailsEn},
       {"table too large for memory",
        With(Failure::kFileOutOfMemory,
             [](ErrorFacts& f) {
@@ -388,28 +462,73 @@ std::vector<Case> Cases() {
       {"work file that is a device",
        With(Failure::kFileNotPlain,
             [](ErrorFacts& f) {
-              File(f, "C:\\d\\COM1", FileRole::kWorkFile, SystemCause::kDevice);
+              File(f, "C:\\d\\COM1", FileRole::kWorkFile, SystemCause::kDevice, 0);
+              f.systemCode.reset();
             }),
        "作業ファイル「COM1」を開けません。ディスク上のファイルではなく、デバイスです。",
-       "パラメータ 0「作業ファイル名」を CAD 管理者に確かめてもらってください。",
-       "Cannot open the work file \"COM1\": a device, not a file on a disk.",
-       "Ask your CAD administrator to check parameter 0 (workFileName)."},
+       kWorkFileNameJa, "Cannot open the work file \"COM1\": a device, not a file on a disk.",
+       kWorkFileNameEn},
       {"table that is a folder",
        With(Failure::kFileNotPlain,
             [](ErrorFacts& f) {
-              File(f, "/d/tables", FileRole::kToleranceTable, SystemCause::kFolder);
+              File(f, "/d/tables", FileRole::kToleranceTable, SystemCause::kFolder, 0);
+              f.systemCode.reset();
             }),
-       "公差表ファイル「tables」を開けません。ファイルではなくフォルダです。",
-       "公差表ファイルの置き場所とパラメータ 15「公差表ファイル名」を、CAD "
-       "管理者に確かめてもらってください。",
-       "Cannot open the tolerance table file \"tables\": a folder, not a file.",
-       "Ask your CAD administrator to check the table file's folder and parameter 15 "
-       "(toleranceTableName)."},
+       "公差表ファイル「tables」を開けません。ファイルではなくフォルダです。", kTableNameJa,
+       "Cannot open the tolerance table file \"tables\": a folder, not a file.", kTableNameEn},
       {"a failure without facts", Error(ErrorKind::kOutOfRange, "detail"),
-       "実行中にエラーが起きました。", "下の詳細を CAD 管理者に伝えてください。",
-       "An error occurred while the command ran.",
-       "Give the details below to your CAD administrator."},
+       "実行中にエラーが起きました。", kDetailsJa, "An error occurred while the command ran.",
+       kDetailsEn},
   };
+}
+
+// The advice of a file error follows its cause where the cause says more
+// than the failure: the work file written, or the table opened.
+TEST(DescribeFailure, AdviceFollowsTheCause) {
+  const struct {
+    SystemCause cause;
+    FileRole role;
+    const char* japanese;
+    const char* english;
+  } kCases[] = {
+      {SystemCause::kInUse, FileRole::kToleranceTable,
+       "表計算ソフトなどで公差表ファイルを開いている場合は閉じて、しばらく待ってから、もう一度実行"
+       "してください。",
+       "If the tolerance table file is open in a spreadsheet or another program, close it; then "
+       "wait a moment and run the command again."},
+      {SystemCause::kInUse, FileRole::kWorkFile,
+       "ほかのプログラムで作業ファイル「w.txt」を開いている場合は閉じて、しばらく待ってから、"
+       "もう一度実行してください。",
+       "If the work file \"w.txt\" is open in another program, close it; then wait a moment and "
+       "run the command again."},
+      {SystemCause::kDiskFull, FileRole::kWorkFile,
+       "ディスクの空きを増やしてから、もう一度実行してください。解決しない場合は、CAD "
+       "管理者に連絡してください。",
+       "Free some space on the disk and run the command again. If that does not help, tell your "
+       "CAD administrator."},
+      {SystemCause::kNoAccess, FileRole::kWorkFile,
+       "作業ファイル「w.txt」とそのフォルダのアクセス権の確認を、CAD 管理者に依頼してください。",
+       "Ask your CAD administrator to check your access rights to the work file \"w.txt\" and "
+       "its folder."},
+      {SystemCause::kNotFound, FileRole::kWorkFile, kWorkFileNameJa, kWorkFileNameEn},
+      {SystemCause::kNameTooLong, FileRole::kToleranceTable,
+       "公差表ファイル「w.txt」を、パスの短いフォルダに置くよう、CAD 管理者に依頼してください。",
+       "Ask your CAD administrator to keep the tolerance table file \"w.txt\" in a folder with a "
+       "shorter path."},
+      {SystemCause::kWriteProtected, FileRole::kWorkFile,
+       "書き込みのできるドライブかどうか、CAD 管理者に確認を依頼してください。",
+       "Ask your CAD administrator to check that the drive may be written."},
+      // A cause without advice of its own: the failure's.
+      {SystemCause::kDiskFault, FileRole::kWorkFile, kRunAgainJa, kRunAgainEn},
+  };
+  for (const auto& c : kCases) {
+    const Error error = With(Failure::kFileCannotWrite,
+                             [&](ErrorFacts& f) { File(f, "C:\\d\\w.txt", c.role, c.cause); });
+    EXPECT_EQ(DescribeFailure(error, BoxLanguage::kJapanese).todo, c.japanese)
+        << static_cast<int>(c.cause);
+    EXPECT_EQ(DescribeFailure(error, BoxLanguage::kEnglish).todo, c.english)
+        << static_cast<int>(c.cause);
+  }
 }
 
 TEST(DescribeFailure, SaysWhatWentWrongAndWhatToDoInBothLanguages) {
@@ -445,11 +564,11 @@ TEST(DescribeFailure, SaysWhichParametersWerePassed) {
         .what;
   };
   EXPECT_EQ(what(1, 1),
-            "このコマンドの設定に、パラメータ 1「線色」がありません(渡されたのはパラメータ 0 の 1 "
-            "個だけです)。");
+            "このコマンドの設定に、パラメータ\u00a01「線色」がありません（渡されたのはパラメータ"
+            "\u00a00 の 1 個だけです）。");
   EXPECT_EQ(what(0, 0),
-            "このコマンドの設定に、パラメータ 0「作業ファイル名」がありません(パラメータは 1 "
-            "つも渡されていません)。");
+            "このコマンドの設定に、パラメータ\u00a00「作業ファイル名」がありません（パラメータは 1 "
+            "つも渡されていません）。");
 }
 
 TEST(DescribeFailure, SaysInEnglishWhichParametersWerePassed) {
@@ -475,8 +594,8 @@ TEST(DescribeFailure, SaysAnEmptySwitchTextIsEmpty) {
     f.switchName = "/U";
   });
   EXPECT_EQ(DescribeFailure(error, BoxLanguage::kJapanese).what,
-            "パラメータ 19「上の許容差(/U)」が空です。先頭の 2 文字(通常は /U)に続けて許容差の値を"
-            "書きます。");
+            "パラメータ\u00a019「上の許容差（/U）」が空です。先頭の 2 文字（通常は /U）に続けて、"
+            "許容差の値を書きます。");
 }
 
 TEST(DescribeFailure, TakesTheSystemsOwnWordsForTheReason) {
@@ -488,12 +607,19 @@ TEST(DescribeFailure, TakesTheSystemsOwnWordsForTheReason) {
           .what,
       "Cannot open the tolerance table file \"a.tbl\": The system cannot find the file "
       "specified.");
-  // A cause the project has no words for is named by the system's code.
+  // A cause the project has no words for is named by the system's code,
+  // after the system's own words where it has some.
   const Error unknown = With(Failure::kFileCannotWrite, [](ErrorFacts& f) {
     File(f, "w.txt", FileRole::kWorkFile, SystemCause::kOther, 1784);
   });
   EXPECT_EQ(DescribeFailure(unknown, BoxLanguage::kJapanese).what,
-            "作業ファイル「w.txt」に書き込めません。system error 1784。");
+            "作業ファイル「w.txt」に書き込めません。（システムエラー\u00a01784）");
+  EXPECT_EQ(
+      DescribeFailure(unknown, BoxLanguage::kJapanese, "バッファーが無効です。").what,
+      "作業ファイル「w.txt」に書き込めません。バッファーが無効です。（システムエラー\u00a01784）");
+  EXPECT_EQ(DescribeFailure(unknown, BoxLanguage::kEnglish).what,
+            "Cannot write the work file \"w.txt\": the system reported an error. "
+            "(system\u00a0error\u00a01784)");
 }
 
 TEST(DescribeFailure, ShortensLongTextsAndDecodesTheCodePage) {
@@ -523,18 +649,19 @@ TEST(FailureBoxText, PutsTheOutcomeFirstAndTheReportLineLast) {
                     "cannot open \"C:\\図面\\A-12\\missing.tbl\": No such file or directory",
                     facts);
   // 42 columns, a Japanese character taking two; a closing 。 may hang
-  // past them; the path stays whole on a line of its own.
+  // past them; a parameter's number and short name stay on one line, and
+  // the path whole on a line of its own.
   EXPECT_EQ(FailureBoxText(error, BoxLanguage::kJapanese, "指定されたファイルが見つかりません。"),
             "エラーのため、寸法を記入できませんでした。\n"
             "図面は変更されていません。\n"
             "\n"
             "公差表ファイル「missing.tbl」を開けません。\n"
             "指定されたファイルが見つかりません。\n"
-            "公差表ファイルの置き場所とパラメータ\n"
-            "15「公差表ファイル名」を、CAD 管理者に確か\n"
-            "めてもらってください。\n"
+            "公差表ファイルの置き場所と\n"
+            "パラメータ\u00a015「公差表ファイル名」の確認を、\n"
+            "CAD 管理者に依頼してください。\n"
             "\n"
-            "詳細:\n"
+            "詳細：\n"
             "diadim: file error: cannot open\n"
             "\"C:\\図面\\A-12\\missing.tbl\": No such file\n"
             "or directory");

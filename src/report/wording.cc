@@ -2,53 +2,73 @@
 
 #include <iterator>
 
+#include "base/text.h"
+
 namespace diadim {
 namespace {
 
-// What to do, and who can do it: the sentences that several failures
-// share.
+// Who does what. A drafter is asked to do only what a drafter can: pick
+// again, wait, close a program, check a setting of the drawing. What is
+// wrong in the command's settings, the tolerance table or what the CAD
+// writes goes to the CAD administrator; the drafter is never sent to change
+// a specified tolerance class to get round a broken file.
 constexpr Sentence kCorrectTheSettings = {
-    "このコマンドの設定を CAD 管理者に直してもらってください。",
+    "このコマンドの設定の修正を、CAD 管理者に依頼してください。",
     "Ask your CAD administrator to correct the settings of this command."};
 constexpr Sentence kPickAgain = {"点を指示し直して、もう一度実行してください。{ifUnresolved}",
                                  "Pick the points again and run the command again. {ifUnresolved}"};
-constexpr Sentence kHostWorkFile = {
+constexpr Sentence kCadWroteTheWorkFile = {
     "CAD が書き出した作業ファイルが、diadim の読める形になっていません。CAD "
-    "管理者に連絡してください。",
+    "管理者に連絡し、下の詳細を伝えてください。",
     "The work file that the CAD program wrote is not in the form diadim reads. Tell your CAD "
-    "administrator."};
+    "administrator, with the details below."};
+constexpr Sentence kCadWroteThePoint = {
+    "作業ファイルは CAD が書き出すもので、点を指示し直しても直りません。CAD "
+    "管理者に連絡し、下の詳細を伝えてください。",
+    "The CAD program writes the work file, so picking the points again does not help. Tell your "
+    "CAD administrator, with the details below."};
 constexpr Sentence kCorrectTheTable = {
-    "別の公差クラスを選んでください。公差表の誤りは CAD 管理者に直してもらってください。",
-    "Choose another tolerance class, and ask your CAD administrator to correct the tolerance "
-    "table."};
+    "公差表に誤りがあります。公差クラスは変えずに、CAD 管理者に公差表の修正を依頼してください。",
+    "The tolerance table has an error. Keep the tolerance class, and ask your CAD administrator "
+    "to correct the table."};
 constexpr Sentence kCheckTheTextKinds = {
-    "パラメータ 2{name:2}と 16{name:16}が CAD にある文字種を指しているか、CAD "
-    "管理者に確かめてもらってください。",
+    "パラメータ\u00a02{name:2}と 16{name:16}が CAD にある文字種を指しているか、CAD "
+    "管理者に確認を依頼してください。",
     "Ask your CAD administrator to check that parameters 2 {name:2} and 16 {name:16} name text "
     "kinds that the CAD program has."};
 constexpr Sentence kCheckTheScales = {
     "図面の尺度の設定を確かめて、もう一度実行してください。{ifUnresolved}",
     "Check the scales of the drawing and run the command again. {ifUnresolved}"};
 constexpr Sentence kCheckTheTableName = {
-    "公差表ファイルの置き場所と{parameter:15}を、CAD 管理者に確かめてもらってください。",
+    "公差表ファイルの置き場所と{parameter:15}の確認を、CAD 管理者に依頼してください。",
     "Ask your CAD administrator to check the table file's folder and {parameter:15}."};
-constexpr Sentence kCheckTheWorkFileName = {
-    "{parameter:0}を CAD 管理者に確かめてもらってください。",
-    "Ask your CAD administrator to check {parameter:0}."};
+constexpr Sentence kCheckTheWorkFileName = {"{parameter:0}の確認を、CAD 管理者に依頼してください。",
+                                            "Ask your CAD administrator to check {parameter:0}."};
+constexpr Sentence kRunAgain = {"もう一度実行してください。{ifUnresolved}",
+                                "Run the command again. {ifUnresolved}"};
 constexpr Sentence kCloseOtherPrograms = {
-    "ほかのプログラムを閉じてから、もう一度実行してください。",
-    "Close other programs and run the command again."};
+    "ほかのプログラムを閉じてから、もう一度実行してください。{ifUnresolved}",
+    "Close other programs and run the command again. {ifUnresolved}"};
+constexpr Sentence kGiveTheDetails = {"CAD 管理者に連絡し、下の詳細を伝えてください。",
+                                      "Tell your CAD administrator, with the details below."};
 
 constexpr FailureWording kFailureWordings[] = {
-    // The command line.
+    // The command line. A number written with full-width digits looks like a
+    // number to a Japanese reader: the box says what is wrong with it.
     {Failure::kParameterMissing,
      FactCase::kAny,
-     {"このコマンドの設定に、{parameter}がありません({passed})。",
+     {"このコマンドの設定に、{parameter}がありません（{passed}）。",
       "The settings of this command lack {parameter}: {passed}."},
      kCorrectTheSettings},
     {Failure::kParameterNotNumber,
      FactCase::kFoundEmpty,
      {"{parameter}が空です。数値が必要です。", "{parameter} is empty; it must be a number."},
+     kCorrectTheSettings},
+    {Failure::kParameterNotNumber,
+     FactCase::kFoundFullWidth,
+     {"{parameter}の値「{found}」に全角の文字が含まれています。数値は半角で書く必要があります。",
+      "{parameter}, \"{found}\", holds full-width characters; a number must be written in "
+      "half-width characters."},
      kCorrectTheSettings},
     {Failure::kParameterNotNumber,
      FactCase::kAny,
@@ -57,14 +77,14 @@ constexpr FailureWording kFailureWordings[] = {
      kCorrectTheSettings},
     {Failure::kSwitchTextTooShort,
      FactCase::kFoundEmpty,
-     {"{parameter}が空です。先頭の 2 文字(通常は {switch})に続けて許容差の値を書きます。",
+     {"{parameter}が空です。先頭の 2 文字（通常は {switch}）に続けて、許容差の値を書きます。",
       "{parameter}, \"{found}\", is too short: the deviation must follow two characters such as "
       "{switch}."},
      {"許容差の指定を確かめて、もう一度実行してください。{ifUnresolved}",
       "Check the deviations given and run the command again. {ifUnresolved}"}},
     {Failure::kSwitchTextTooShort,
      FactCase::kAny,
-     {"{parameter}の値「{found}」が短すぎます。先頭の 2 文字(通常は {switch})に続けて"
+     {"{parameter}の値「{found}」が短すぎます。先頭の 2 文字（通常は {switch}）に続けて、"
       "許容差の値を書きます。",
       "{parameter}, \"{found}\", is too short: the deviation must follow two characters such as "
       "{switch}."},
@@ -72,7 +92,7 @@ constexpr FailureWording kFailureWordings[] = {
       "Check the deviations given and run the command again. {ifUnresolved}"}},
     {Failure::kDecimalsNegative,
      FactCase::kAny,
-     {"{parameter}の値「{found}」が負の数です。0 以上でなければなりません。",
+     {"{parameter}の値「{found}」が負の数です。0 以上の値が必要です。",
       "{parameter}, \"{found}\", is negative; it must be 0 or more."},
      kCorrectTheSettings},
     {Failure::kCheckTableNameMissing,
@@ -97,12 +117,12 @@ constexpr FailureWording kFailureWordings[] = {
      {"この文字を使わずに指定し直して、もう一度実行してください。",
       "Give it without this character and run the command again."}},
 
-    // The work file's items.
+    // The work file's items, as the CAD wrote them.
     {Failure::kWorkFileTooManyItems,
      FactCase::kAny,
      {"作業ファイルの項目数が {limit} を超えています。diadim が読めるのは {limit} 項目までです。",
       "The work file holds more than {limit} items; diadim reads no more."},
-     kHostWorkFile},
+     kCadWroteTheWorkFile},
     {Failure::kItemNoValue,
      FactCase::kScale,
      {"{item}に、{place} の尺度がありません。", "{item}, has no scale for {place}."},
@@ -124,63 +144,73 @@ constexpr FailureWording kFailureWordings[] = {
     {Failure::kLayerNotDigit,
      FactCase::kAny,
      {"{item}が数字で終わっていません。", "{item}, does not end with a digit."},
-     kHostWorkFile},
-    {Failure::kPointNoThreeSpaces,
-     FactCase::kAny,
-     {"{item}に、座標の前の半角スペース 3 つがありません。",
-      "{item}, lacks the three spaces before its coordinates."},
-     kPickAgain},
+     kCadWroteTheWorkFile},
+    // A record that is missing altogether may be a point not picked; a
+    // point record in the wrong form is the CAD's doing.
     {Failure::kPointRecordMissing,
      FactCase::kAny,
      {"作業ファイルに、{point}のレコードがありません。", "The work file has no record of {point}."},
      kPickAgain},
+    {Failure::kPointNoThreeSpaces,
+     FactCase::kAny,
+     {"{item}に、座標の前の半角スペース 3 つがありません。",
+      "{item}, lacks the three spaces before its coordinates."},
+     kCadWroteThePoint},
     {Failure::kPointNoY,
      FactCase::kAny,
      {"{item}に、y 座標がありません。", "{item}, has no y coordinate."},
-     kPickAgain},
+     kCadWroteThePoint},
     {Failure::kPointXNotNumber,
      FactCase::kAny,
      {"{item}で、x 座標「{found}」が数値ではありません。",
       "In {item}, the x coordinate, \"{found}\", is not a number."},
-     kPickAgain},
+     kCadWroteThePoint},
     {Failure::kPointYNotNumber,
      FactCase::kAny,
      {"{item}で、y 座標「{found}」が数値ではありません。",
       "In {item}, the y coordinate, \"{found}\", is not a number."},
-     kPickAgain},
+     kCadWroteThePoint},
 
-    // The tolerance table.
+    // The tolerance table, which the CAD administrator keeps.
     {Failure::kTableTooManyItems,
      FactCase::kAny,
      {"公差表の項目数が {limit} を超えています。diadim が読めるのは、見出しの行を含めて {limit} "
       "項目までです。",
       "The tolerance table holds more than {limit} items, its heading included; a run reads no "
       "more."},
-     {"公差表の行を減らすか、いくつかの公差表に分けるよう、CAD 管理者に頼んでください。",
+     {"公差表の行を減らすか、公差表をいくつかに分けるよう、CAD 管理者に依頼してください。",
       "Ask your CAD administrator to shorten the tolerance table or split it into several."}},
     {Failure::kTableRowNoSizeLimit,
      FactCase::kAny,
-     {"{row}({class} の行)に、図示サイズの区分の上限がありません。",
+     {"{row}（{class} の行）に、図示サイズの区分の上限がありません。",
       "{row} has no upper end of the size range."},
      kCorrectTheTable},
     {Failure::kTableSizeLimitNotNumber,
+     FactCase::kFoundFullWidth,
+     {"{row}（{class} の行）の図示サイズの区分の上限「{found}」に、全角の文字が含まれています。"
+      "数値は半角で書く必要があります。",
+      "In {row}, the upper end of the size range, \"{found}\", holds full-width characters; a "
+      "number must be written in half-width characters."},
+     kCorrectTheTable},
+    {Failure::kTableSizeLimitNotNumber,
      FactCase::kAny,
-     {"{row}({class} の行)で、図示サイズの区分の上限「{found}」が数値ではありません。",
+     {"{row}（{class} の行）で、図示サイズの区分の上限「{found}」が数値ではありません。",
       "In {row}, the upper end of the size range, \"{found}\", is not a number."},
      kCorrectTheTable},
     {Failure::kTableRowNoLowerDeviation,
      FactCase::kAny,
-     {"{row}(図示サイズ {diameter} に当てはまる {class} の行)に、下の許容差がありません。",
+     {"{row}（図示サイズ {diameter} に当てはまる {class} の行）に、下の許容差がありません。",
       "{row} is the row of {class} for the size {diameter}, but it has no lower deviation."},
      kCorrectTheTable},
-    // The standards' names with no-break spaces: a line does not break
-    // inside them.
+    // A note row is no error of the table: the standard gives no
+    // deviations there. The standards' names hold no-break spaces.
     {Failure::kTableRowNote,
      FactCase::kAny,
-     {"{row}は注記行です。図示サイズ {diameter} の {class} の許容差は "
-      "ISO\u00a0286(JIS\u00a0B\u00a00401)に規定されていません。",
-      "According to {row}, ISO\u00a0286 gives no deviations of {class} for the size {diameter}."},
-     {"別の公差クラスを選んでください。", "Choose another tolerance class."}},
+     {"{row}は注記行です。JIS\u00a0B\u00a00401-2（ISO\u00a0286-2）には、図示サイズ {diameter} "
+      "の {class} の許容差が規定されていません。",
+      "{row} is a note: ISO\u00a0286-2 gives no deviations of {class} for the size {diameter}."},
+     {"直径を指示した 2 点（P1・P2）と公差クラスが正しいか、確かめてください。",
+      "Check the two points picked for the diameter (P1 and P2) and the tolerance class."}},
 
     // The drawing and the records written back.
     {Failure::kNumberNotFinite,
@@ -195,18 +225,19 @@ constexpr FailureWording kFailureWordings[] = {
       "このコマンドの設定か公差表の文字に改行が含まれています。",
       "Output record {record}, \"{recordText}\", would hold a line break: a text of the "
       "command's settings or of the tolerance table holds one."},
-     {"このコマンドの設定と公差表を CAD 管理者に確かめてもらってください。",
+     {"このコマンドの設定と公差表の確認を、CAD 管理者に依頼してください。",
       "Ask your CAD administrator to check the settings of this command and the tolerance "
       "table."}},
 
-    // The files.
+    // The files. The advice here holds where the cause has none of its
+    // own (AdviceFor).
     {Failure::kFileCannotOpen,
      FactCase::kToleranceTable,
-     {"{file}を開けません。{reason}", "Cannot open {file}: {reason}"},
+     {"{file}を開けません。{reason}{code}", "Cannot open {file}: {reason}{code}"},
      kCheckTheTableName},
     {Failure::kFileCannotOpen,
      FactCase::kAny,
-     {"{file}を開けません。{reason}", "Cannot open {file}: {reason}"},
+     {"{file}を開けません。{reason}{code}", "Cannot open {file}: {reason}{code}"},
      kCheckTheWorkFileName},
     {Failure::kFileNotPlain,
      FactCase::kToleranceTable,
@@ -218,8 +249,8 @@ constexpr FailureWording kFailureWordings[] = {
      kCheckTheWorkFileName},
     {Failure::kFileCannotRead,
      FactCase::kAny,
-     {"{file}を読み込めません。{reason}", "Cannot read {file}: {reason}"},
-     {"もう一度実行してください。{ifUnresolved}", "Run the command again. {ifUnresolved}"}},
+     {"{file}を読み込めません。{reason}{code}", "Cannot read {file}: {reason}{code}"},
+     kRunAgain},
     {Failure::kFileCannotWrite,
      FactCase::kNewFile,
      {"{file}を、作業ファイルと置き換えられません。{reason}",
@@ -228,23 +259,19 @@ constexpr FailureWording kFailureWordings[] = {
       "Wait a moment and run the command again. {ifUnresolved}"}},
     {Failure::kFileCannotWrite,
      FactCase::kAny,
-     {"{file}に書き込めません。{reason}", "Cannot write {file}: {reason}"},
-     {"作業ファイルが読み取り専用になっていないか、ほかのプログラムで開かれていないかを確かめて、"
-      "もう一度実行してください。{ifUnresolved}",
-      "Check that the work file is not read-only or open in another program, then run the "
-      "command again. {ifUnresolved}"}},
+     {"{file}に書き込めません。{reason}{code}", "Cannot write {file}: {reason}{code}"},
+     kRunAgain},
     {Failure::kFileCannotCreateBeside,
      FactCase::kAny,
-     {"{file}と同じフォルダに、書き出し用の一時ファイルを作れません。{reason}",
-      "Cannot create a new file in the folder of {file}: {reason}"},
-     {"そのフォルダに書き込めるか、ディスクに空きがあるかを確かめて、もう一度実行してください。"
-      "{ifUnresolved}",
-      "Check that the folder may be written and that the disk has room, then run the command "
-      "again. {ifUnresolved}"}},
+     {"{file}のフォルダに、一時ファイルを作れません。{reason}{code}",
+      "Cannot create a new file in the folder of {file}: {reason}{code}"},
+     {"そのフォルダに書き込めるか、CAD 管理者に確認を依頼してください。",
+      "Ask your CAD administrator to check that the folder may be written."}},
     {Failure::kNoCurrentDirectory,
      FactCase::kAny,
-     {"作業フォルダを特定できません。{reason}", "The working folder cannot be found: {reason}"},
-     {"CAD 管理者に連絡してください。", "Tell your CAD administrator."}},
+     {"作業フォルダを特定できません。{reason}{code}",
+      "The working folder cannot be found: {reason}{code}"},
+     kGiveTheDetails},
     {Failure::kFileOutOfMemory,
      FactCase::kAny,
      {"{file}を読むためのメモリが足りません。", "There is not enough memory to read {file}."},
@@ -258,16 +285,83 @@ constexpr FailureWording kFailureWordings[] = {
     {Failure::kUnspecified,
      FactCase::kAny,
      {"実行中にエラーが起きました。", "An error occurred while the command ran."},
-     {"下の詳細を CAD 管理者に伝えてください。",
-      "Give the details below to your CAD administrator."}},
+     kGiveTheDetails},
 };
 
-bool Fits(FactCase when, const ErrorFacts& facts) {
+// What to do about a file error, by its cause, where the cause says more
+// than the failure: a file in use is waited for, a full disk is cleared.
+struct CauseAdvice {
+  SystemCause cause;
+  FactCase when;
+  Sentence todo;
+};
+
+constexpr Sentence kWaitForTheHolder = {
+    "ほかのプログラムで{file}を開いている場合は閉じて、しばらく待ってから、もう一度実行して"
+    "ください。",
+    "If {file} is open in another program, close it; then wait a moment and run the command "
+    "again."};
+constexpr Sentence kFreeTheDisk = {
+    "ディスクの空きを増やしてから、もう一度実行してください。{ifUnresolved}",
+    "Free some space on the disk and run the command again. {ifUnresolved}"};
+
+constexpr CauseAdvice kCauseAdvice[] = {
+    {SystemCause::kNotFound, FactCase::kToleranceTable, kCheckTheTableName},
+    {SystemCause::kNotFound, FactCase::kAny, kCheckTheWorkFileName},
+    // A table is often open in a spreadsheet, which holds it.
+    {SystemCause::kInUse,
+     FactCase::kToleranceTable,
+     {"表計算ソフトなどで公差表ファイルを開いている場合は閉じて、しばらく待ってから、"
+      "もう一度実行してください。",
+      "If the tolerance table file is open in a spreadsheet or another program, close it; then "
+      "wait a moment and run the command again."}},
+    {SystemCause::kInUse, FactCase::kAny, kWaitForTheHolder},
+    {SystemCause::kBeingDeleted, FactCase::kAny, kWaitForTheHolder},
+    {SystemCause::kReadOnly,
+     FactCase::kAny,
+     {"{file}のプロパティで「読み取り専用」のチェックを外してから、もう一度実行してください。"
+      "{ifUnresolved}",
+      "Clear \"Read-only\" in the properties of {file} and run the command again. "
+      "{ifUnresolved}"}},
+    {SystemCause::kWriteProtected,
+     FactCase::kAny,
+     {"書き込みのできるドライブかどうか、CAD 管理者に確認を依頼してください。",
+      "Ask your CAD administrator to check that the drive may be written."}},
+    {SystemCause::kNoAccess,
+     FactCase::kAny,
+     {"{file}とそのフォルダのアクセス権の確認を、CAD 管理者に依頼してください。",
+      "Ask your CAD administrator to check your access rights to {file} and its folder."}},
+    {SystemCause::kDiskFull, FactCase::kAny, kFreeTheDisk},
+    {SystemCause::kQuotaExceeded, FactCase::kAny, kFreeTheDisk},
+    {SystemCause::kNameTooLong,
+     FactCase::kAny,
+     {"{file}を、パスの短いフォルダに置くよう、CAD 管理者に依頼してください。",
+      "Ask your CAD administrator to keep {file} in a folder with a shorter path."}},
+    {SystemCause::kOutOfMemory, FactCase::kAny, kCloseOtherPrograms},
+    {SystemCause::kTooManyOpenFiles, FactCase::kAny, kCloseOtherPrograms},
+    {SystemCause::kNetworkUnreachable,
+     FactCase::kAny,
+     {"ネットワークにつながっているか確かめてから、もう一度実行してください。{ifUnresolved}",
+      "Check that the network is connected and run the command again. {ifUnresolved}"}},
+};
+
+// Full-width forms of ASCII (digits, signs, the point, letters) and the
+// full-width space.
+bool HoldsFullWidthForm(std::string_view utf8) {
+  for (const char32_t c : Utf8CodePoints(utf8)) {
+    if ((c >= 0xFF01 && c <= 0xFF5E) || c == 0x3000) return true;
+  }
+  return false;
+}
+
+bool Fits(FactCase when, const ErrorFacts& facts, std::string_view foundUtf8) {
   switch (when) {
     case FactCase::kAny:
       return true;
     case FactCase::kFoundEmpty:
       return facts.found && facts.found->empty();
+    case FactCase::kFoundFullWidth:
+      return facts.found && HoldsFullWidthForm(foundUtf8);
     case FactCase::kScale:
       return facts.recordTag == "hs";
     case FactCase::kToleranceTable:
@@ -285,28 +379,36 @@ bool Fits(FactCase when, const ErrorFacts& facts) {
 const Sentence kOutcome = {
     "エラーのため、寸法を記入できませんでした。図面は変更されていません。",
     "The dimension could not be drawn because of an error. The drawing is unchanged."};
-const Sentence kDetailsHeading = {"詳細:", "Details:"};
+const Sentence kDetailsHeading = {"詳細：", "Details:"};
 
 std::span<const FailureWording> FailureWordings() { return kFailureWordings; }
 
-const FailureWording& WordingOf(Failure failure, const ErrorFacts& facts) {
+const FailureWording& WordingOf(Failure failure, const ErrorFacts& facts,
+                                std::string_view foundUtf8) {
   for (const FailureWording& wording : kFailureWordings) {
-    if (wording.failure == failure && Fits(wording.when, facts)) return wording;
+    if (wording.failure == failure && Fits(wording.when, facts, foundUtf8)) return wording;
   }
   // Every failure has an entry for kAny (a test goes through them all).
   return kFailureWordings[std::size(kFailureWordings) - 1];
 }
 
+const Sentence* AdviceFor(SystemCause cause, const ErrorFacts& facts) {
+  for (const CauseAdvice& advice : kCauseAdvice) {
+    if (advice.cause == cause && Fits(advice.when, facts, {})) return &advice.todo;
+  }
+  return nullptr;
+}
+
 Sentence ReasonOf(SystemCause cause) {
   switch (cause) {
     case SystemCause::kOther:
-      return {"system error {code}。", "system error {code}."};
+      return {"", "the system reported an error."};
     case SystemCause::kNotFound:
       return {"指定されたファイルが見つかりません。", "No such file or directory."};
     case SystemCause::kNoAccess:
       return {"アクセスが拒否されました。", "Permission denied."};
     case SystemCause::kReadOnly:
-      return {"ファイルが読み取り専用です。", "the file is read-only."};
+      return {"ファイルが読み取り専用になっています。", "the file is read-only."};
     case SystemCause::kWriteProtected:
       return {"ディスクが書き込み禁止になっています。", "the disk is write-protected."};
     case SystemCause::kInUse:
@@ -319,7 +421,7 @@ Sentence ReasonOf(SystemCause cause) {
     case SystemCause::kQuotaExceeded:
       return {"ディスクの割り当て容量を超えています。", "Disk quota exceeded."};
     case SystemCause::kNameTooLong:
-      return {"ファイル名が長すぎます。", "File name too long."};
+      return {"ファイル名またはパスが長すぎます。", "File name too long."};
     case SystemCause::kInvalidName:
       return {"ファイル名が正しくありません。", "not a valid file name."};
     case SystemCause::kNameTaken:

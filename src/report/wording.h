@@ -28,6 +28,7 @@ struct Sentence {
 enum class FactCase {
   kAny,             // every failure of its kind
   kFoundEmpty,      // the text found where a value was due is empty
+  kFoundFullWidth,  // the text found holds full-width letters, digits or signs
   kScale,           // the record is that of the scales ("hs")
   kToleranceTable,  // the file is the tolerance table
   kNewFile,         // the file is the new file that was to replace the work file
@@ -44,12 +45,18 @@ struct FailureWording {
 // Every entry, in the order they are tried.
 std::span<const FailureWording> FailureWordings();
 
-// The entry for `failure` with these facts.
-const FailureWording& WordingOf(Failure failure, const ErrorFacts& facts);
+// The entry for `failure` with these facts; `foundUtf8` is the text found
+// (facts.found) in UTF-8.
+const FailureWording& WordingOf(Failure failure, const ErrorFacts& facts,
+                                std::string_view foundUtf8);
 
 // The project's own words for a cause, for a system that has none of its
 // own in the user's language.
 Sentence ReasonOf(SystemCause cause);
+
+// What to do about a file error of this cause, or null where the failure's
+// own advice holds.
+const Sentence* AdviceFor(SystemCause cause, const ErrorFacts& facts);
 
 // The box's first line, what became of the drawing; and the heading above
 // the report line.

@@ -30,7 +30,9 @@ ErrorFacts FactsFor(FactCase when) {
                                                      : FileRole::kWorkFile;
   facts.systemCode = 2;
   facts.cause = SystemCause::kNotFound;
-  facts.found = when == FactCase::kFoundEmpty ? "" : "x";
+  facts.found = when == FactCase::kFoundEmpty       ? ""
+                : when == FactCase::kFoundFullWidth ? "\uFF15"
+                                                    : "x";
   facts.classKey = "H7";
   facts.diameter = 20;
   facts.limit = 50;
@@ -52,7 +54,8 @@ TEST(FailureWordings, EveryEntryIsTakenForItsFactsAndFillsEveryPlaceholder) {
   for (const FailureWording& wording : FailureWordings()) {
     const ErrorFacts facts = FactsFor(wording.when);
     // An entry that an earlier one of its failure hides would never show.
-    EXPECT_EQ(&WordingOf(wording.failure, facts), &wording) << wording.what.english;
+    EXPECT_EQ(&WordingOf(wording.failure, facts, facts.found.value_or("")), &wording)
+        << wording.what.english;
     const Error error(wording.failure, "detail", facts);
     for (const BoxLanguage language : {BoxLanguage::kJapanese, BoxLanguage::kEnglish}) {
       const FailureSentences sentences = DescribeFailure(error, language);

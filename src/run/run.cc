@@ -1,5 +1,6 @@
 #include "run/run.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "output/records.h"
 #include "platform/platform.h"
 #include "report/box_text.h"
+#include "report/explanation.h"
 #include "run/path.h"
 
 #ifndef DIADIM_VERSION
@@ -34,15 +36,19 @@ constexpr const char kUsage[] =
     "usage: diadim WORKFILE LINECOLOR VALUEKIND DIGITFORM SYMBOLPOS EXTGAP EXTOVER TEXTOFFSET\n"
     "              ARROWLEN ARROWANGLE DECIMALS SYMBOL OUTGAP OUTTAIL TOLKEY TOLTABLE TOLKIND\n"
     "              [PLACEHOLDER [/DLOWER [/UUPPER]]]\n"
+    "       diadim --explain WORKFILE LINECOLOR ... (the parameters of a run)\n"
     "       diadim --check-table FILE\n"
     "Adds one vertical diameter dimension: reads WORKFILE (and TOLTABLE for a tolerance\n"
     "class key), composes the dimension and overwrites WORKFILE with its records.\n"
     "Parameters are separated by single spaces. \"/1\" anywhere: no diameter symbol.\n"
     "Exit status: 0 done; 1 out of range; 2 type mismatch; 3 invalid argument; 4 file error.\n"
+    "--explain prints what a run with the same parameters would draw, and why; it changes\n"
+    "no file, and a failure is reported as the run would report it.\n"
     "--check-table lists every row of the tolerance table FILE that a run could trip over\n"
     "or that can never apply, one line each; exit status 0 when there is none, 1 otherwise.\n";
 
 constexpr std::string_view kCheckTableOption = "--check-table";
+constexpr std::string_view kExplainOption = "--explain";
 
 // Reports a failed run once: `report`, whose first line is
 // ReportLine(error), where the person who started the process sees it;
@@ -90,33 +96,100 @@ int CheckTable(std::string_view fileName, const platform::CommandLine& line) {
 
 }  // namespace
 
-void Run(std::string_view argumentText) {
+namespace {
+
+// Everything a run decides, in the order of the run, before it writes.
+struct ComposedRun {
+  std::string workFilePath;
+  Items workFileItems;
+  RunParameters parameters;
+  std::optional<Items> table;
+  DrawingContext context;  // P4 as picked; the geometry holds the final y4
+  ToleranceSpec tolerance;
+  DimensionText text;
+  DimensionGeometry geometry;
+  TextPlacement placement;
+};
+
+// An empty parameter 0 would name the current directory itself. The
+// report says that no work file is named, which a host author can act on;
+// the box says what it says of a folder given as the work file.
+[[noreturn]] void RefuseEmptyWorkFileName(std::string_view argumentText, const std::string& path) {
+  ErrorFacts facts;
+  facts.file = path;
+  facts.fileRole = FileRole::kWorkFile;
+  facts.cause = SystemCause::kFolder;
+  throw Error(Failure::kFileNotPlain,
+              argumentText.empty()
+                  ? "the command line is empty: parameter 0 (workFileName) names no work file"
+                  : "parameter 0 (workFileName) is empty (the command line begins with a blank): "
+                    "it names no work file",
+              facts);
+}
+
+ComposedRun Compose(std::string_view argumentText) {
+  ComposedRun run;
   // The work file is read before any parameter is converted, so a missing
   // work file is reported first.
-  const std::string workFilePath = ResolveInCurrentDirectory(WorkFileName(argumentText));
-  const Items workFileItems = ReadWorkFile(workFilePath);
+  const std::string_view workFileName = WorkFileName(argumentText);
+  run.workFilePath = ResolveInCurrentDirectory(workFileName);
+  if (workFileName.empty()) RefuseEmptyWorkFileName(argumentText, run.workFilePath);
+  run.workFileItems = ReadWorkFile(run.workFilePath);
 
-  const RunParameters parameters = ParseRunParameters(argumentText);
+  run.parameters = ParseRunParameters(argumentText);
+  const RunParameters& parameters = run.parameters;
 
-  std::optional<Items> table;
   if (NeedsToleranceTable(parameters.toleranceKey)) {
-    table = LoadToleranceTable(ResolveInCurrentDirectory(parameters.toleranceTableName));
+    run.table = LoadToleranceTable(ResolveInCurrentDirectory(parameters.toleranceTableName));
   }
 
-  DrawingContext context = BuildDrawingContext(workFileItems, parameters);
-  const ToleranceSpec tolerance = SettleTolerance(parameters, table ? &*table : nullptr, context);
-  const DimensionText text = BuildDimensionText(parameters, context);
-  DimensionGeometry geometry =
-      ComposeDimensionGeometry(context, parameters, text.width, tolerance.toleranceWidth);
-  context.p4.y = geometry.y4;
-  TextPlacement placement = PlaceTexts(context, parameters, geometry.y4, text, tolerance);
+  run.context = BuildDrawingContext(run.workFileItems, parameters);
+  run.tolerance = SettleTolerance(parameters, run.table ? &*run.table : nullptr, run.context);
+  run.text = BuildDimensionText(parameters, run.context);
+  run.geometry = ComposeDimensionGeometry(run.context, parameters, run.text.width,
+                                          run.tolerance.toleranceWidth);
+  run.placement = PlaceTexts(run.context, parameters, run.geometry.y4, run.text, run.tolerance);
+  return run;
+}
 
-  WriteWorkFile(workFilePath, AssembleOutputRecords(context, parameters, std::move(geometry),
-                                                    std::move(placement)));
+// diadim --explain followed by a run's parameters: the same sequence as a
+// run, up to the records, and instead of the write what the run would draw
+// and why, in Japanese under code page 932 and in English otherwise. A
+// failure is the run's own.
+void Explain(std::string_view argumentText, unsigned codePage) {
+  const ComposedRun run = Compose(argumentText);
+  // The records are made, so that a record that the run could not write
+  // fails here too.
+  AssembleOutputRecords(run.context, run.parameters, run.geometry, run.placement);
+  const ReportLanguage language =
+      codePage == 932 ? ReportLanguage::kJapanese : ReportLanguage::kEnglish;
+  platform::PrintForUser(
+      ExplainRun({run.parameters, run.workFileItems, run.table ? &*run.table : nullptr, run.context,
+                  run.tolerance, run.text, run.geometry},
+                 language));
+}
+
+}  // namespace
+
+void Run(std::string_view argumentText) {
+  ComposedRun run = Compose(argumentText);
+  WriteWorkFile(run.workFilePath,
+                AssembleOutputRecords(run.context, run.parameters, std::move(run.geometry),
+                                      std::move(run.placement)));
+}
+
+Error WorkFileOutOfMemory(std::string_view argumentText) {
+  const std::string name(WorkFileName(argumentText));
+  ErrorFacts facts;
+  facts.file = name;
+  facts.fileRole = FileRole::kWorkFile;
+  return Error(Failure::kWorkFileOutOfMemory, "not enough memory for the work file " + Quoted(name),
+               facts);
 }
 
 int RunProcess(int argc, char** argv) {
-  InitCodePage(platform::SetCodePageFromEnvironment());
+  const unsigned codePage = platform::SetCodePageFromEnvironment();
+  InitCodePage(codePage);
   const platform::CommandLine line = platform::ReadCommandLine(argc, argv);
   const std::string& argumentText = line.argumentText;
   if (argumentText == "--help") {
@@ -131,29 +204,34 @@ int RunProcess(int argc, char** argv) {
     platform::PrintForUser("diadim " DIADIM_VERSION "\n");
     return 0;
   }
+  // The parameters of a run after --explain.
+  const bool explain =
+      argumentText == kExplainOption || argumentText.starts_with(std::string(kExplainOption) + " ");
+  const std::string_view runArguments =
+      explain ? std::string_view(argumentText)
+                    .substr(std::min(argumentText.size(), kExplainOption.size() + 1))
+              : std::string_view(argumentText);
   try {
     // Before anything is read: a text that the code page cannot carry would
     // reach a file name or a record as something else.
     if (line.outside) {
-      RefuseCharacterOutsideCodePage(argumentText, line.outside->offset, line.outside->character,
-                                     platform::SystemCodePage());
+      const std::size_t skipped = argumentText.size() - runArguments.size();
+      RefuseCharacterOutsideCodePage(runArguments, line.outside->offset - skipped,
+                                     line.outside->character, codePage);
     }
-    Run(argumentText);
+    if (explain) {
+      Explain(runArguments, codePage);
+    } else {
+      Run(runArguments);
+    }
     return 0;
   } catch (const Error& error) {
     std::string report = ReportLine(error);
-    if (argumentText.empty()) report += kUsage;
+    if (runArguments.empty()) report += kUsage;
     ReportFailure(error, report);
     return ExitStatusOf(error.kind());
   } catch (const std::bad_alloc&) {
-    // The files are read with this failure in mind and name themselves; an
-    // allocation that fails later still comes from what the work file holds.
-    const std::string name(WorkFileName(argumentText));
-    ErrorFacts facts;
-    facts.file = name;
-    facts.fileRole = FileRole::kWorkFile;
-    const Error error(Failure::kWorkFileOutOfMemory,
-                      "not enough memory for the work file " + Quoted(name), facts);
+    const Error error = WorkFileOutOfMemory(runArguments);
     ReportFailure(error, ReportLine(error));
     return ExitStatusOf(error.kind());
   }

@@ -16,7 +16,7 @@ the Windows path limit.
 
 import random
 import re
-from decimal import Decimal
+from decimal import ROUND_HALF_EVEN, Decimal, localcontext
 from dataclasses import dataclass, field
 
 # The kinds of error, as the error report names them.
@@ -374,11 +374,26 @@ class Drawing:
                 items.insert(r.randint(0, len(items)), b"x")
         return items
 
-    def table_items(self, key, how):
+    def written_size(self, decimals):
+        """The size that the value text writes, which the lookup compares
+        with each row's limit: the exact decimal difference of the picked y
+        values, rounded to the number of places that `decimals` gives (half
+        to even, as the places themselves)."""
+        with localcontext() as context:
+            context.prec = 60
+            exact = abs(Decimal(self.y_high) - Decimal(self.y_low))
+            places = int(Decimal(decimals).to_integral_value(rounding=ROUND_HALF_EVEN))
+            if places < 0:
+                return exact
+            return exact.quantize(Decimal(1).scaleb(-places), rounding=ROUND_HALF_EVEN)
+
+    def table_items(self, key, how, decimals):
         """A tolerance table for `key`; `how` says whether a row should
-        match ("two", "single") or none ("none")."""
+        match ("two", "single") or none ("none"). Rows are meant to fit or
+        not by the size that the value text writes, with `decimals`."""
         r = self.rng
         d = abs(float(self.y_high) - float(self.y_low))
+        written = self.written_size(decimals)
         rows = [r.choice([b"class/size/upper/lower", key + b"/1e9/+1/-1", b""])]
         distractors = [b"H7", b"h7", b"6j", b"JS", b"g6", key[:1] + b"x", b"\x83\xd3\x83\xd3"]
         for _ in range(r.randint(0, 4)):
@@ -389,17 +404,17 @@ class Drawing:
                 rows.append(other + b"/" + r.choice([b"10", b"50", b"junk", b""]) + b"/+1/-1")
         limits_below = sorted({decimal_text(r.uniform(0, d), 2) for _ in range(r.randint(0, 3))})
         for limit in limits_below:
-            if float(limit) < d:
+            if Decimal(limit) < written:
                 rows.append(key + b"/" + spell(r, limit).encode() + b"/" + deviation(r) + b"/" + deviation(r))
         if how != "none":
             limit = r.choice([self.y_high == self.y_low and "0" or None, None, None])
             if limit is None:
                 limit = decimal_text(d + r.uniform(0, 50), 3)
-                if float(limit) < d:
-                    limit = decimal_text(d + 1, 3)
+                if Decimal(limit) < written:
+                    limit = decimal_text(float(written) + 1, 3)
                 if r.random() < 0.15:
-                    # The limit equal to the diameter itself.
-                    limit = f"{Decimal(d):f}"
+                    # The limit equal to the written size itself.
+                    limit = f"{written:f}"
             head = key
             if r.random() < 0.2 and len(key) == 2:
                 head = key + r.choice([b"x", b"6", b"\x83\xd3"])  # kept whole as the label
@@ -412,8 +427,8 @@ class Drawing:
             # Rows after the match are never looked at.
             for _ in range(r.randint(0, 2)):
                 rows.append(r.choice([key, key + b"/x", key + b"/0/+1/-1", b"\xff\xfe"]))
-        elif r.random() < 0.5 and len(key) == 2:
-            rows.append(key + b"/" + decimal_text(max(0.0, d - 0.5), 2).encode() + b"/+1/-1")
+        elif r.random() < 0.5 and len(key) == 2 and written > 0:
+            rows.append(key + b"/" + decimal_text(max(0.0, float(written) - 0.5), 2).encode() + b"/+1/-1")
         for _ in range(r.choice([0, 0, 1, 3])):
             rows.insert(r.randint(1, len(rows)), r.choice([b"", b"# note", b"zz/1/2/3", b"\x81"]))
         if r.random() < 0.02:
@@ -563,13 +578,14 @@ def valid_plan(rng):
 
     files = {work_name: file_of_items(r, d.work_items())}
     if way == "table":
-        files[table_name] = file_of_items(r, d.table_items(key, key_present_in_table))
+        files[table_name] = file_of_items(r, d.table_items(key, key_present_in_table, p[10].decode()))
     elif r.random() < 0.3:
         files[table_name] = b"class/size/upper/lower\r\nH7/1/2\r\n"
     plan = Plan(p, work_name, table_name, files)
     plan.drawing = d
     plan.way = way
     plan.key = key
+    plan.how = key_present_in_table
     return plan
 
 
@@ -647,6 +663,11 @@ def fault_switch_text_too_short(rng, plan):
 
 def fault_negative_decimals(rng, plan):
     plan.parameters[10] = rng.choice([b"-1", b"-0.6", b"-1.5", b"-2.5", b"-1e9", b"-7"])
+    if plan.way == "table":
+        # The lookup comes first and takes the unrounded size: the table is
+        # made again for it, so that the run gets as far as the value text.
+        plan.files[plan.table_name] = file_of_items(
+            rng, plan.drawing.table_items(plan.key, plan.how, plan.parameters[10].decode()))
     return INVALID_ARGUMENT
 
 

@@ -26,6 +26,17 @@ FAULTY_REPORT = (b'row 3 "t6/24/+0.054/+0.041": no diameter reaches it: row 2 of
                  b' the size limit "24"\n'
                  b'row 5 "6j/50/ /0.008": lower deviation "0.008" is not a number with a sign\n')
 
+UTF8_REPORT = (b'row 3 "t6/24/+0.054/+0.041": no diameter reaches it: row 2 of the same key has'
+               b' the size limit "24"\n'
+               b'row 4 "6j/30/ /\\x81}0.0065": lower deviation "\\x81}0.0065" is not a number'
+               b' with a sign\n'
+               b'row 5 "6j/50/ /0.008": lower deviation "0.008" is not a number with a sign\n'
+               b"bytes shown as \\xNN are not characters of this system's code page: check a table"
+               b" in the code page of the host's runs (code page 932: on Linux under the locale"
+               b" ja_JP.WINDOWS-31J)\n")
+HEADLESS_REPORT = (b'row 1 "H7/30/+0.021/0": has the shape of a row, but the first line is the'
+                   b' heading and is never a candidate: no run takes it\n')
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -35,8 +46,9 @@ def main():
     env = dict(os.environ, LC_ALL="ja_JP.WINDOWS-31J")
     failures = []
 
-    def check(name, argument, status, stdout=None, stderr_start=None):
-        result = subprocess.run([arguments.binary, "--check-table"] + argument, env=env,
+    def check(name, argument, status, stdout=None, stderr_start=None, locale=None):
+        run_env = dict(env, LC_ALL=locale) if locale else env
+        result = subprocess.run([arguments.binary, "--check-table"] + argument, env=run_env,
                                 capture_output=True, timeout=60)
         if result.returncode != status:
             failures.append(f"{name}: exit status {result.returncode}, expected {status}")
@@ -60,6 +72,14 @@ def main():
         check("quoted name", ['"' + faulty + '"'], 1, FAULTY_REPORT)
         check("name in two pairs of quotes", ['""' + faulty + '""'], 4, b"",
               b"diadim: file error: ")
+        # The same table where the code page is UTF-8: the plus-minus sign of
+        # code page 932 is no character there and is shown escaped, with a
+        # word on why; the run's verdicts follow that code page's reading.
+        check("code page 932 table under UTF-8", [faulty], 1, UTF8_REPORT, locale="C.UTF-8")
+        headless = os.path.join(scratch, "headless.tbl")
+        with open(headless, "wb") as f:
+            f.write(b"H7/30/+0.021/0\r\nH7/50/+0.025/0\r\n")
+        check("first line a row", [headless], 1, HEADLESS_REPORT)
         check("missing file", [os.path.join(scratch, "none.tbl")], 4, b"",
               b"diadim: file error: ")
     check("no file name", [], 3, b"", b"diadim: invalid argument: ")

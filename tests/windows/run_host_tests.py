@@ -16,7 +16,9 @@ flashes up for a moment is seen too. The cases:
                    the report line under "Details:"; for a missing table
                    (Japanese and English), a table row without its lower
                    deviation, an ISO 286 note row (t6 at 20 mm), a parameter
-                   that is not a number and a missing hp3 record. The test
+                   that is not a number or in full-width digits, a missing
+                   hp3 record, a point record without its y, a table held
+                   by another program and a read-only work file. The test
                    reads the box's text back through the host, presses
                    Enter on it, then checks the exit status and that the
                    folder holds what the host wrote
@@ -420,7 +422,8 @@ def failure_box(case, ui, screenshot, exit, sentences, stderr="none", console=Fa
     """A failing run started by a GUI host: one message box titled diadim,
     with the sentences `sentences` (each a function of the run's folder in
     Windows form, C:\\tests\\<name>\\図面). `stderr`: none, or a standard
-    error that cannot take the report ("gone", "readonly")."""
+    error that cannot take the report ("gone", "readonly"). `options` go to
+    HostRun: a file held, attributes, other arguments."""
     def test(session, binary, host, screenshots):
         name = screenshot
         run = HostRun(session, binary, host, name, case, ui=ui, stderr=stderr, console=console,
@@ -464,7 +467,7 @@ def failure_box(case, ui, screenshot, exit, sentences, stderr="none", console=Fa
                 raise Failure(f"box text {box!r}")
             text = box[len("diadim|OK|"):]
             lines = text.split("~")
-            if len(lines) > 13:
+            if len(lines) > 14:
                 raise Failure(f"{len(lines)} lines in the box: {text!r}")
             folder = run.windows(run.folder)
             for sentence in sentences:
@@ -480,8 +483,19 @@ def failure_box(case, ui, screenshot, exit, sentences, stderr="none", console=Fa
 
 JA_OUTCOME = "エラーのため、寸法を記入できませんでした。図面は変更されていません。"
 EN_OUTCOME = "The dimension could not be drawn because of an error. The drawing is unchanged."
-JA_PICK_AGAIN = "点を指示し直して、もう一度実行してください。直らないときは CAD 管理者に連絡してください。"
-JA_TABLE_TO_ADMINISTRATOR = "別の公差クラスを選んでください。公差表の誤りは CAD 管理者に直してもらってください。"
+JA_PICK_AGAIN = "点を指示し直して、もう一度実行してください。解決しない場合は、CAD 管理者に連絡してください。"
+# A broken table goes to the administrator; the drafter keeps the class.
+JA_TABLE_TO_ADMINISTRATOR = ("公差表に誤りがあります。公差クラスは変えずに、CAD 管理者に公差表の修正を"
+                             "依頼してください。")
+JA_SETTINGS_TO_ADMINISTRATOR = "このコマンドの設定の修正を、CAD 管理者に依頼してください。"
+
+
+def full_width_extension_gap():
+    """The success case's arguments with parameter 5 in full-width digits."""
+    with open(os.path.join(CASES, SUCCESS_CASE, "args"), "rb") as f:
+        parameters = f.read().decode("ascii").rstrip("\r\n").split(" ")
+    parameters[5] = "１．５"
+    return " ".join(parameters)
 
 
 def fixed(text):
@@ -806,8 +820,8 @@ TESTS = [
         # Windows, "ファイルが見つかりません。" under Wine.
         fixed("公差表ファイル「missing.tbl」を開けません。"),
         fixed("ファイルが見つかりません。"),
-        fixed("公差表ファイルの置き場所とパラメータ 15「公差表ファイル名」を、CAD 管理者に確かめてもらってください。"),
-        lambda folder: "詳細:~" + missing_table_report(folder)])),
+        fixed("公差表ファイルの置き場所とパラメータ 15「公差表ファイル名」の確認を、CAD 管理者に依頼してください。"),
+        lambda folder: "詳細：~" + missing_table_report(folder)])),
     ("failure-box-en-table-file-missing", failure_box(FAILURE_CASE, "en", "en-table-file-missing", "4", [
         fixed(EN_OUTCOME),
         fixed('Cannot open the tolerance table file "missing.tbl": '),
@@ -817,37 +831,76 @@ TESTS = [
     ("failure-box-ja-row-without-lower-deviation", failure_box(
         "error-table-row-missing-lower-deviation", "ja", "ja-row-without-lower-deviation", "1", [
             fixed(JA_OUTCOME),
-            fixed("公差表の 3 行目(図示サイズ 40 mm に当てはまる H7 の行)に、下の許容差がありません。"),
+            fixed("公差表の 3 行目（図示サイズ 40 mm に当てはまる H7 の行）に、下の許容差がありません。"),
             fixed(JA_TABLE_TO_ADMINISTRATOR),
-            fixed('詳細:~diadim: out of range: tolerance table row 3 "H7/50/+0.025" fits the diameter '
+            fixed('詳細：~diadim: out of range: tolerance table row 3 "H7/50/+0.025" fits the diameter '
                   "but has no lower deviation")])),
+    # A note row: the standard gives no deviations there, and the drafter
+    # checks the picked points and the class.
     ("failure-box-ja-iso286-note-row", failure_box(
         "error-iso286-t6-below-its-first-range", "ja", "ja-iso286-note-row", "1", [
             fixed(JA_OUTCOME),
-            fixed("公差表の 513 行目は注記行です。図示サイズ 20 mm の t6 の許容差は "
-                  "ISO 286(JIS B 0401)に規定されていません。"),
-            fixed("別の公差クラスを選んでください。"),
-            fixed('詳細:~diadim: out of range: tolerance table row 513 "t6/24/no ISO 286 value up to 24 mm" '
-                  "fits the diameter but has no lower deviation")])),
+            fixed("公差表の 513 行目は注記行です。JIS B 0401-2（ISO 286-2）には、図示サイズ 20 mm の "
+                  "t6 の許容差が規定されていません。"),
+            fixed("直径を指示した 2 点（P1・P2）と公差クラスが正しいか、確かめてください。"),
+            fixed('詳細：~diadim: out of range: tolerance table row 513 "t6/24/no ISO 286 value up to 24 mm" '
+                  "fits the diameter but is a note row, without deviations")])),
     ("failure-box-ja-parameter-not-a-number", failure_box(
         "error-text-kind-not-a-number", "ja", "ja-parameter-not-a-number", "2", [
             fixed(JA_OUTCOME),
             fixed("パラメータ 2「寸法数値の文字種」の値「a」は数値ではありません。"),
-            fixed("このコマンドの設定を CAD 管理者に直してもらってください。"),
-            fixed('詳細:~diadim: type mismatch: parameter 2 (valueTextKind): "a" is not a number')])),
+            fixed(JA_SETTINGS_TO_ADMINISTRATOR),
+            fixed('詳細：~diadim: type mismatch: parameter 2 (valueTextKind): "a" is not a number')])),
+    # Full-width digits read as a number to a Japanese eye: the box says
+    # that half-width ones are needed.
+    ("failure-box-ja-parameter-full-width", failure_box(
+        SUCCESS_CASE, "ja", "ja-parameter-full-width", "2", [
+            fixed(JA_OUTCOME),
+            fixed("パラメータ 5「寸法補助線のすき間」の値「１．５」に全角の文字が含まれています。"
+                  "数値は半角で書く必要があります。"),
+            fixed(JA_SETTINGS_TO_ADMINISTRATOR),
+            fixed('詳細：~diadim: type mismatch: parameter 5 (extensionGap): "１．５" is not a number')],
+        arguments=full_width_extension_gap())),
     ("failure-box-ja-point-hp3-missing", failure_box(
         "error-point-record-hp3-missing", "ja", "ja-point-hp3-missing", "1", [
             fixed(JA_OUTCOME),
-            fixed("作業ファイルに、指示点 P3(寸法線を引く位置、hp3)のレコードがありません。"),
+            fixed("作業ファイルに、指示点 P3（寸法線を引く位置、hp3）のレコードがありません。"),
             fixed(JA_PICK_AGAIN),
-            fixed('詳細:~diadim: out of range: the work file has no "hp3" record')])),
+            fixed('詳細：~diadim: out of range: the work file has no "hp3" record')])),
+    # A point record that the CAD wrote wrongly: picking again cannot mend it.
+    ("failure-box-ja-point-without-y", failure_box(
+        "error-point-without-y", "ja", "ja-point-without-y", "1", [
+            fixed(JA_OUTCOME),
+            fixed("、y 座標がありません。"),
+            fixed("作業ファイルは CAD が書き出すもので、点を指示し直しても直りません。CAD 管理者に"
+                  "連絡し、下の詳細を伝えてください。")])),
+    # A table that a spreadsheet holds: wait, close it, run again.
+    ("failure-box-ja-table-in-use", failure_box(
+        SUCCESS_CASE, "ja", "ja-table-in-use", "4", [
+            fixed(JA_OUTCOME),
+            fixed("公差表ファイル「tol.txt」を開けません。"),
+            fixed("表計算ソフトなどで公差表ファイルを開いている場合は閉じて、しばらく待ってから、"
+                  "もう一度実行してください。"),
+            lambda folder: f'詳細：~diadim: file error: cannot open "{folder}\\tol.txt": in use by '
+                           "another program"],
+        hold=4000, hold_file="tol.txt", hold_access="write", hold_share="-")),
+    # A read-only work file: the box names it so, and says how to clear it.
+    ("failure-box-ja-work-file-read-only", failure_box(
+        SUCCESS_CASE, "ja", "ja-work-file-read-only", "4", [
+            fixed(JA_OUTCOME),
+            fixed("作業ファイル「work.txt」に書き込めません。ファイルが読み取り専用になっています。"),
+            fixed("作業ファイル「work.txt」のプロパティで「読み取り専用」のチェックを外してから、"
+                  "もう一度実行してください。解決しない場合は、CAD 管理者に連絡してください。"),
+            lambda folder: f'詳細：~diadim: file error: cannot write "{folder}\\work.txt": '
+                           "Permission denied"],
+        attributes="r")),
     ("failure-box-ja-character-outside-code-page", failure_box(
         SUCCESS_CASE, "ja", "ja-character-outside-code-page", "3", [
             fixed(JA_OUTCOME),
-            fixed("パラメータ 0「作業ファイル名」に、システムの文字コードで表せない文字「ü」(U+00FC)"
+            fixed("パラメータ 0「作業ファイル名」に、システムの文字コードで表せない文字「ü」（U+00FC）"
                   "があります。"),
             fixed("この文字を使わずに指定し直して、もう一度実行してください。"),
-            fixed("詳細:~diadim: invalid argument: parameter 0 (workFileName) holds U+00FC, which "
+            fixed("詳細：~diadim: invalid argument: parameter 0 (workFileName) holds U+00FC, which "
                   "code page 932 cannot hold")],
         names={"work.txt": "dimü.tmp"}, decoys={"dimu.tmp": decoy_of("work.txt")})),
     ("failure-stderr", test_failure_stderr),

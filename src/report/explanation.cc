@@ -1,0 +1,539 @@
+#include "report/explanation.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "base/error.h"
+#include "base/text.h"
+
+namespace diadim {
+namespace {
+
+// One sentence in both languages. Placeholders in braces ({written}) are
+// filled with texts of the code page; the sentences are UTF-8 and are
+// encoded into the code page piece by piece, around the placeholders.
+struct Line {
+  std::string_view japanese;
+  std::string_view english;
+};
+
+// ---------------------------------------------------------------------------
+// The sentences, in the order the explanation gives them.
+
+constexpr Line kHeading = {
+    "diadim --explain: このパラメータで実行したときに描く寸法と、その理由です。"
+    "ファイルは変更しません。",
+    "diadim --explain: what a run with these parameters would draw, and why. No file is "
+    "changed."};
+
+// The size that the value text writes.
+constexpr Line kSize = {
+    "寸法数値：{written}。指示点 P1・P2 の y 座標 {y1} と {y2}（作業ファイルの項目 {item1}・"
+    "{item2}）の差は、CAD が書いた十進数のままで {exact} です{binary}。これを小数点以下 {places} "
+    "桁（パラメータ 10「小数点以下の桁数」の値「{decimals}」）に、JIS Z 8401 の規則 A"
+    "（ちょうど中央なら偶数側）で丸めています。",
+    "Value: {written}. The picked points P1 and P2 lie at y = {y1} and y = {y2} (work file items "
+    "{item1} and {item2}); the difference of these decimals as the CAD wrote them is {exact}"
+    "{binary}. It is rounded to {places} decimal places, as parameter 10 (decimals) is "
+    "\"{decimals}\", an exact half to the even neighbour."};
+constexpr Line kBinaryDiffers = {
+    "（2 進数の計算では {binary}。線と矢印の位置はこの値で計算します）",
+    " (in binary arithmetic {binary}, which places the lines and arrowheads)"};
+
+constexpr Line kValueText = {"寸法数値の文字：「{text}」。{form}{symbol}",
+                             "Value text: \"{text}\", {form}, {symbol}."};
+constexpr Line kHalfWidth = {"半角で書き、文字の長さの見積もりは W = {width} です。",
+                             "half-width, estimated length W = {width}"};
+constexpr Line kFullWidth = {"全角で書き、文字の長さの見積もりは W = {width} です。",
+                             "full-width, estimated length W = {width}"};
+constexpr Line kNoDigitForm = {
+    "パラメータ 3「数字の全角・半角」が {form} で 0 でも 1 でもないため、文字はそのままで、長さは"
+    "見積もりません（W = 0）。",
+    "left as it is with no length estimated (W = 0), as parameter 3 (digitForm) is {form}, "
+    "neither 0 nor 1"};
+constexpr Line kNoSymbol = {"直径記号はありません（パラメータ 11「直径記号」の値が「{given}」）。",
+                            "with no diameter symbol, as parameter 11 (diameterSymbol) is "
+                            "\"{given}\""};
+constexpr Line kNoSymbolBySwitch = {"直径記号はありません（スイッチ /1 があるため）。",
+                                    "with no diameter symbol, as the switch /1 is given"};
+constexpr Line kSymbolBefore = {"直径記号「{symbol}」を数値の前に付けます。",
+                                "with the symbol \"{symbol}\" before the number"};
+constexpr Line kSymbolAfter = {"直径記号「{symbol}」を数値の後ろに付けます。",
+                               "with the symbol \"{symbol}\" after the number"};
+
+// The tolerance.
+constexpr Line kNoTolerance = {"公差：なし（パラメータ 14「公差の指定」が「{key}」）。",
+                               "Tolerance: none, as parameter 14 (toleranceKey) is \"{key}\"."};
+constexpr Line kSwitchDeviations = {
+    "公差：コマンドラインで指定した許容差（パラメータ 14「公差の指定」が「1」）。上の許容差"
+    "「{upper}」、下の許容差「{lower}」{layout}。公差クラスは書きません。許容差の文字の長さの"
+    "見積もり Wt = {width}。",
+    "Tolerance: parameter 14 (toleranceKey) is \"1\", so the deviations are those of the "
+    "switches: upper \"{upper}\", lower \"{lower}\"{layout}; no tolerance class. Estimated length "
+    "of the deviations Wt = {width}."};
+constexpr Line kOneLineNoUpper = {"（/U がないので、下の許容差だけを 1 段で書きます）",
+                                  ", in one line since /U is not given"};
+constexpr Line kTableRow = {
+    "公差：公差表「{table}」（パラメータ 15）で、クラスキー「{key}」（パラメータ 14）の行のうち、"
+    "区分の上限が寸法数値 {written} 以上の最初の行は {row} 行目「{rowText}」です（区分の上限 "
+    "{limit}）。",
+    "Tolerance: in the table \"{table}\" (parameter 15), the first row of the class key "
+    "\"{key}\" (parameter 14) whose size limit is not below the value {written} is row {row}, "
+    "\"{rowText}\" (size limit {limit})."};
+constexpr Line kTableDeviations = {
+    "公差クラス「{label}」、上の許容差「{upper}」、下の許容差「{lower}」{layout}。公差クラスと"
+    "許容差の文字の長さの見積もり Wt = {width}（うち公差クラス {labelWidth}）。",
+    "Tolerance class \"{label}\", upper deviation \"{upper}\", lower deviation "
+    "\"{lower}\"{layout}; "
+    "estimated length of the class and the deviations Wt = {width} (the class {labelWidth})."};
+constexpr Line kOneLineBlankUpper = {
+    "（上の許容差のフィールドが半角スペース 1 文字なので、下の許容差だけを 1 段で書きます）",
+    ", in one line since the upper deviation field is one blank"};
+constexpr Line kNoRow = {
+    "公差：描きません。公差表「{table}」（パラメータ 15）、クラスキー「{key}」（パラメータ 14）："
+    "{reason}実行すると、公差クラスも許容差もない寸法を描き、何も報告しません。",
+    "Tolerance: none drawn. Table \"{table}\" (parameter 15), class key \"{key}\" (parameter "
+    "14): {reason} A run draws the dimension without a tolerance class or deviations and "
+    "reports nothing."};
+constexpr Line kNoCandidate = {"公差表に、1 行目（見出し）のほかに行がありません。",
+                               "the table has no row below its first line, the heading."};
+constexpr Line kKeyTooLong = {
+    "公差の指定が 3 文字以上です。行は先頭 2 文字で比べるので、どの行にも一致しません。",
+    "the key has three or more characters; rows are compared by their first two characters, so "
+    "none matches."};
+constexpr Line kKeyCase = {
+    "「{key}」で始まる行はありません。「{other}」で始まる行は {count} 行あります（大文字と"
+    "小文字は区別します）。",
+    "no row begins with \"{key}\", but {count} rows begin with \"{other}\" (upper and lower case "
+    "differ)."};
+constexpr Line kNoKey = {"「{key}」で始まる行はありません。", "no row begins with \"{key}\"."};
+constexpr Line kBeyondLastLimit = {
+    "寸法数値 {written} は、このクラスキーの {count} 行のどの区分の上限よりも大きい値です"
+    "（最大は {largest}）。",
+    "the value {written} is above the size limit of every one of the key's {count} rows (the "
+    "largest is {largest})."};
+
+// The fit test, the text position and the arrowheads.
+constexpr Line kFits = {
+    "収まりの判定：W + Wt = {sum} が D - 10 × S = {room} より小さいので、文字は寸法補助線の"
+    "間に収まります。",
+    "Fit test: W + Wt = {sum} is below D - 10 x S = {room}: the texts fit between the extension "
+    "lines."};
+constexpr Line kDoesNotFit = {
+    "収まりの判定：W + Wt = {sum} が D - 10 × S = {room} 以上なので、文字は寸法補助線の間に"
+    "収まりません。",
+    "Fit test: W + Wt = {sum} is not below D - 10 x S = {room}: the texts do not fit between the "
+    "extension lines."};
+constexpr Line kBetween = {
+    "文字の位置：指示点 P4 の y 座標 {y4} は y1 = {y1} と y2 = {y2} の間にあるので、文字は寸法線"
+    "の中央に置きます。",
+    "Text position: P4 at y = {y4} lies between y1 = {y1} and y2 = {y2}: the texts are centred on "
+    "the dimension line."};
+constexpr Line kHalfway = {
+    "文字の位置：文字は収まりませんが、指示点 P4 の y 座標 {y4} が y1 = {y1} と y2 = {y2} の"
+    "ちょうど中央なので、そこに置きます。",
+    "Text position: the texts do not fit, but P4 at y = {y4} lies halfway between y1 = {y1} and "
+    "y2 = {y2}, so they stay there."};
+constexpr Line kAbove = {
+    "文字の位置：指示点 P4 の y 座標 {y4} は y2 = {y2} より上にあるので、文字はそこから上へ書き、"
+    "寸法線を文字の端まで延長します。",
+    "Text position: P4 at y = {y4} lies above y2 = {y2}: the texts begin there and the dimension "
+    "line runs out to their end."};
+constexpr Line kBelow = {
+    "文字の位置：指示点 P4 の y 座標 {y4} は y1 = {y1} より下にあるので、文字はそこで終わる"
+    "ように書き、寸法線を文字の端まで延長します。",
+    "Text position: P4 at y = {y4} lies below y1 = {y1}: the texts end there and the dimension "
+    "line runs out to their start."};
+constexpr Line kOnExtensionLine = {
+    "文字の位置：指示点 P4 の y 座標 {y4} が寸法補助線の位置（y1 = {y1}、y2 = {y2}）と同じなので、"
+    "寸法数値も公差も書きません。",
+    "Text position: P4 at y = {y4} lies on an extension line (y1 = {y1}, y2 = {y2}): neither the "
+    "value nor the tolerance is written."};
+constexpr Line kMovedAbove = {
+    "文字の位置：文字が収まらず、指示点 P4 の y 座標 {picked} は y1 = {y1} より y2 = {y2} に"
+    "近いので、寸法補助線の外の y = {y4}（y2 + パラメータ 12「外側の文字の離れ」× S）に移し、"
+    "寸法線を文字の端まで延長します。",
+    "Text position: the texts do not fit and P4 at y = {picked} is nearer y2 = {y2} than y1 = "
+    "{y1}: they move above, to y = {y4} (y2 + parameter 12 (outsideTextGap) x S), and the "
+    "dimension line runs out to their end."};
+constexpr Line kMovedBelow = {
+    "文字の位置：文字が収まらず、指示点 P4 の y 座標 {picked} は y2 = {y2} より y1 = {y1} に"
+    "近いので、寸法補助線の外の y = {y4}（y1 - パラメータ 12「外側の文字の離れ」× S）に移し、"
+    "寸法線を文字の端まで延長します。",
+    "Text position: the texts do not fit and P4 at y = {picked} is nearer y1 = {y1} than y2 = "
+    "{y2}: they move below, to y = {y4} (y1 - parameter 12 (outsideTextGap) x S), and the "
+    "dimension line runs out to their start."};
+constexpr Line kMovedOntoExtensionLine = {
+    "文字の位置：文字が収まらず、指示点 P4 の y 座標 {picked} を y = {y4} に移しますが、パラメータ "
+    "12「外側の文字の離れ」× S が 0 なので寸法補助線の位置のままです。寸法数値も公差も書きません。",
+    "Text position: the texts do not fit and P4 at y = {picked} moves to y = {y4}, which is on "
+    "an extension line since parameter 12 (outsideTextGap) x S is 0: neither the value nor the "
+    "tolerance is written."};
+constexpr Line kArrowsInside = {
+    "端末記号（矢印）：D = {D} が 6 × S = {six} 以上なので、寸法補助線の内側に置きます。",
+    "Arrowheads: inside, pointing out to the extension lines: D = {D} is not below 6 x S = "
+    "{six}."};
+constexpr Line kArrowsOutside = {
+    "端末記号（矢印）：D = {D} が 6 × S = {six} より小さいので、寸法補助線の外側に置きます。{tail}",
+    "Arrowheads: outside, pointing in: D = {D} is below 6 x S = {six}.{tail}"};
+constexpr Line kArrowTail = {
+    "文字と反対側の矢印の先に、寸法線を {length}（パラメータ 13「外側矢印の寸法線延長」× S）"
+    "延ばします。",
+    " Beyond the arrowhead on the far side from the texts the dimension line runs on by {length} "
+    "(parameter 13 (outsideArrowTail) x S)."};
+
+// The work file.
+constexpr Line kWorkFile = {
+    "作業ファイル：レイヤグループ {group}{groupFrom}、レイヤ {layer}{layerFrom}、尺度 S = "
+    "{scale}{scaleFrom}。",
+    "Work file: layer group {group}{groupFrom}, layer {layer}{layerFrom}, scale S = "
+    "{scale}{scaleFrom}."};
+constexpr Line kFromItem = {"（項目 {item}）", " (item {item})"};
+constexpr Line kNoLayer = {"なし（ly だけを書きます）", "none (\"ly\" is written alone)"};
+constexpr Line kEveryValueGiven = {"作業ファイルには、実行に使う値がすべてあります。",
+                                   "The work file gives every value that the run uses."};
+constexpr Line kUnsetHeading = {"作業ファイルにない値（0 として扱います）：",
+                                "Values that the work file does not give, each counted as 0:"};
+constexpr Line kUnsetWidth = {
+    "  文字幅（hcw のレコードがない）：寸法数値と公差の文字の長さの見積もりが 0",
+    "  character widths (no \"hcw\" record): the texts' estimated "
+    "lengths are 0"};
+constexpr Line kUnsetSpacing = {"  文字間隔（hcd のレコードがない）",
+                                "  character spacings (no \"hcd\" record)"};
+constexpr Line kUnsetHeight = {
+    "  文字高さ（hch のレコードがない）：1 段の許容差と上の許容差の位置がずれます",
+    "  character heights (no \"hch\" record): a one-line deviation and the upper deviation "
+    "stand off their places"};
+constexpr Line kUnsetScale = {
+    "  尺度 S（hs のレコードがない）：大きさがすべて 0 になり、矢印の長さも 0、文字はすべて 1 点に"
+    "重なります",
+    "  the scale S (no \"hs\" record): every size is 0, so the arrowheads have no length and "
+    "every text stands at one point"};
+constexpr Line kUnsetLayerGroup = {"  レイヤグループ（lg のレコードがない）：0",
+                                   "  the layer group (no \"lg\" record): 0"};
+constexpr Line kUnsetLayer = {"  レイヤ（ly のレコードがない）：ly だけを書きます",
+                              "  the layer (no \"ly\" record): \"ly\" is written alone"};
+constexpr Line kOtherItems = {
+    "値を取らなかった項目（レコードのタグで始まらない項目か、後の同じタグのレコードに置き換わった"
+    "項目）：{items}",
+    "Items that gave no value (no record tag at their start, or a later record of the same tag "
+    "counts): {items}"};
+
+// The switches, where they were found.
+constexpr Line kSwitchFound = {
+    "スイッチ「{switch}」がパラメータ {position} の値「{text}」にあります：{effect}",
+    "The switch \"{switch}\" stands in parameter {position}, "
+    "\"{text}\": {effect}"};
+constexpr Line kSwitch1Effect = {"直径記号を書きません。", "no diameter symbol is written."};
+constexpr Line kSwitchDEffect = {"パラメータ 18 の 3 文字目以降を下の許容差にします。",
+                                 "the lower deviation is parameter 18 from its third character."};
+constexpr Line kSwitchUEffect = {"パラメータ 19 の 3 文字目以降を上の許容差にします。",
+                                 "the upper deviation is parameter 19 from its third character."};
+
+// ---------------------------------------------------------------------------
+
+using Fill = std::pair<std::string_view, std::string>;
+
+class Writer {
+ public:
+  explicit Writer(ReportLanguage language) : ja_(language == ReportLanguage::kJapanese) {}
+
+  // The sentence in the language, encoded into the code page, with its
+  // placeholders filled.
+  std::string Say(const Line& line, std::initializer_list<Fill> fills = {}) const {
+    const std::string_view sentence = ja_ ? line.japanese : line.english;
+    std::string out;
+    std::size_t start = 0;
+    while (start < sentence.size()) {
+      const std::size_t open = sentence.find('{', start);
+      const std::size_t close = open == std::string_view::npos ? open : sentence.find('}', open);
+      if (close == std::string_view::npos) {
+        out += CodePageTextOf(sentence.substr(start));
+        break;
+      }
+      out += CodePageTextOf(sentence.substr(start, open - start));
+      const std::string_view name = sentence.substr(open + 1, close - open - 1);
+      for (const Fill& fill : fills) {
+        if (fill.first == name) out += fill.second;
+      }
+      start = close + 1;
+    }
+    return out;
+  }
+
+  void Add(const Line& line, std::initializer_list<Fill> fills = {}) {
+    text_ += Say(line, fills);
+    text_ += '\n';
+  }
+
+  std::string Text() const { return text_; }
+
+ private:
+  bool ja_;
+  std::string text_;
+};
+
+// A text from the command line or a file as the explanation shows it: as
+// it stands, with control bytes escaped and a long text shortened.
+std::string Shown(std::string_view text) {
+  const std::string quoted = Quoted(text);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+// A number as a record would write it (15 significant digits).
+std::string Number(double value) { return std::isfinite(value) ? FormatNumber(value, "") : "?"; }
+
+// A number exactly as the arithmetic holds it: the shortest decimal that
+// reads back as the same double (30.000000000000004).
+std::string Exact(double value) {
+  if (!std::isfinite(value)) return "?";
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string Count(std::size_t value) { return std::to_string(value); }
+
+// The table as the command line names it.
+std::string Table(const RunParameters& parameters) { return Shown(parameters.toleranceTableName); }
+
+// Why no row of the table fits: the run's own count of the key's rows,
+// and for none a look at the table for what a person may have meant.
+std::string NoRowReason(const Writer& w, const RunDecisions& d, const std::string& written) {
+  const ToleranceSpec& t = d.tolerance;
+  const std::string& key = d.parameters.toleranceKey;
+  if (t.keyRows > 0) {
+    return w.Say(
+        kBeyondLastLimit,
+        {{"written", written}, {"count", Count(t.keyRows)}, {"largest", Shown(t.largestLimit)}});
+  }
+  if (d.table == nullptr || d.table->size() <= 1) return w.Say(kNoCandidate);
+  if (CountCharacters(key) > 2) return w.Say(kKeyTooLong);
+  // Rows whose first two characters are the key but for case.
+  const auto folded = [](std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+  };
+  std::size_t count = 0;
+  std::string other;
+  for (std::size_t i = 1; i < d.table->size(); ++i) {
+    const std::string_view start = FirstCharacters((*d.table)[i], 2);
+    if (start != key && folded(start) == folded(key)) {
+      if (count == 0) other = start;
+      ++count;
+    }
+  }
+  if (count > 0) {
+    return w.Say(kKeyCase, {{"key", Shown(key)}, {"other", Shown(other)}, {"count", Count(count)}});
+  }
+  return w.Say(kNoKey, {{"key", Shown(key)}});
+}
+
+std::string ItemOf(const Writer& w, std::size_t item) {
+  return item == 0 ? "" : w.Say(kFromItem, {{"item", Count(item)}});
+}
+
+}  // namespace
+
+std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
+  Writer w(language);
+  const RunParameters& p = d.parameters;
+  const DrawingContext& c = d.context;
+  const DimensionGeometry& g = d.geometry;
+  const double S = ValueOrZero(c.scale);
+  const double y1 = c.p1.y, y2 = c.p2.y;
+
+  w.Add(kHeading);
+
+  // The written size, and the binary D beside it where the two differ.
+  const std::optional<ExactDecimal> written = WrittenSize(p, c);
+  const std::string writtenText = written ? FormatDecimal(*written) : Number(c.diameter);
+  const std::string exact = FormatDecimal(ExactDiameter(c));
+  const std::string binary = Exact(c.diameter);
+  w.Add(kSize, {{"written", writtenText},
+                {"y1", Exact(y1)},
+                {"y2", Exact(y2)},
+                {"item1", Count(c.recordItems.points[0])},
+                {"item2", Count(c.recordItems.points[1])},
+                {"exact", exact},
+                {"binary", binary == exact ? "" : w.Say(kBinaryDiffers, {{"binary", binary}})},
+                {"places", Number(std::nearbyint(p.decimals))},
+                {"decimals", Shown(p.positionalParameters.size() > 10 ? p.positionalParameters[10]
+                                                                      : Number(p.decimals))}});
+
+  // The value text.
+  std::string symbol;
+  if (p.diameterSymbol.empty()) {
+    symbol =
+        p.argumentText.find("/1") != std::string::npos
+            ? w.Say(kNoSymbolBySwitch)
+            : w.Say(kNoSymbol,
+                    {{"given", Shown(p.positionalParameters.size() > 11 ? p.positionalParameters[11]
+                                                                        : "")}});
+  } else {
+    symbol = w.Say(p.symbolPosition == 0 ? kSymbolBefore : kSymbolAfter,
+                   {{"symbol", Shown(p.diameterSymbol)}});
+  }
+  std::string form;
+  if (p.digitForm == 0) {
+    form = w.Say(kHalfWidth, {{"width", Number(d.text.width)}});
+  } else if (p.digitForm == 1) {
+    form = w.Say(kFullWidth, {{"width", Number(d.text.width)}});
+  } else {
+    form = w.Say(kNoDigitForm, {{"form", Number(p.digitForm)}});
+  }
+  w.Add(kValueText, {{"text", Shown(d.text.text)}, {"symbol", symbol}, {"form", form}});
+
+  // The tolerance.
+  const ToleranceSpec& t = d.tolerance;
+  // The deviation texts without the opening quote of their text field.
+  const auto bare = [](const std::string& deviation) {
+    return Shown(std::string_view(deviation).substr(deviation.starts_with('"') ? 1 : 0));
+  };
+  switch (t.source) {
+    case ToleranceSource::kNone:
+      w.Add(kNoTolerance, {{"key", Shown(p.toleranceKey)}});
+      break;
+    case ToleranceSource::kSwitches:
+      w.Add(kSwitchDeviations, {{"upper", bare(t.upperDeviation)},
+                                {"lower", bare(t.lowerDeviation)},
+                                {"layout", t.singleLine ? w.Say(kOneLineNoUpper) : ""},
+                                {"width", Number(t.toleranceWidth)}});
+      break;
+    case ToleranceSource::kTableRow: {
+      const std::string& row = (*d.table)[t.tableRow - 1];
+      w.Add(kTableRow, {{"table", Table(p)},
+                        {"key", Shown(p.toleranceKey)},
+                        {"written", writtenText},
+                        {"row", Count(t.tableRow)},
+                        {"rowText", Shown(row)},
+                        {"limit", Shown(PieceAt(row, "/", 1).value_or(""))}});
+      w.Add(kTableDeviations, {{"label", Shown(t.classLabel)},
+                               {"upper", bare(t.upperDeviation)},
+                               {"lower", bare(t.lowerDeviation)},
+                               {"layout", t.singleLine ? w.Say(kOneLineBlankUpper) : ""},
+                               {"width", Number(t.toleranceWidth)},
+                               {"labelWidth", Number(t.classLabelWidth)}});
+      break;
+    }
+    case ToleranceSource::kNoRowMatched:
+      w.Add(kNoRow, {{"table", Table(p)},
+                     {"key", Shown(p.toleranceKey)},
+                     {"reason", NoRowReason(w, d, writtenText)}});
+      break;
+  }
+
+  // The fit test, with the figures as the arithmetic holds them.
+  w.Add(g.textFits ? kFits : kDoesNotFit,
+        {{"sum", Exact(d.text.width + t.toleranceWidth)}, {"room", Exact(c.diameter - 10 * S)}});
+
+  // Where the texts go.
+  const double picked = c.p4.y;
+  if (g.y4 != picked) {
+    if (g.position == TextPosition::none) {
+      w.Add(kMovedOntoExtensionLine, {{"picked", Exact(picked)}, {"y4", Exact(g.y4)}});
+    } else {
+      w.Add(g.y4 > y2 ? kMovedAbove : kMovedBelow,
+            {{"picked", Exact(picked)}, {"y1", Exact(y1)}, {"y2", Exact(y2)}, {"y4", Exact(g.y4)}});
+    }
+  } else {
+    switch (g.position) {
+      case TextPosition::between:
+        w.Add(g.textFits ? kBetween : kHalfway,
+              {{"y4", Exact(g.y4)}, {"y1", Exact(y1)}, {"y2", Exact(y2)}});
+        break;
+      case TextPosition::above:
+        w.Add(kAbove, {{"y4", Exact(g.y4)}, {"y2", Exact(y2)}});
+        break;
+      case TextPosition::below:
+        w.Add(kBelow, {{"y4", Exact(g.y4)}, {"y1", Exact(y1)}});
+        break;
+      case TextPosition::none:
+        w.Add(kOnExtensionLine, {{"y4", Exact(g.y4)}, {"y1", Exact(y1)}, {"y2", Exact(y2)}});
+        break;
+    }
+  }
+
+  // The arrowheads.
+  if (g.arrowsOutside) {
+    const bool tail = g.y4 > y2 || g.y4 < y1;
+    w.Add(kArrowsOutside,
+          {{"D", Exact(c.diameter)},
+           {"six", Exact(6 * S)},
+           {"tail", tail ? w.Say(kArrowTail, {{"length", Number(p.outsideArrowTail * S)}}) : ""}});
+  } else {
+    w.Add(kArrowsInside, {{"D", Exact(c.diameter)}, {"six", Exact(6 * S)}});
+  }
+
+  // What the work file gave, and what it did not.
+  const RecordItems& items = c.recordItems;
+  w.Add(kWorkFile,
+        {{"group", Count(static_cast<std::size_t>(c.layerGroup))},
+         {"groupFrom", ItemOf(w, items.layerGroup)},
+         {"layer", c.layer ? Count(static_cast<std::size_t>(*c.layer)) : w.Say(kNoLayer)},
+         {"layerFrom", ItemOf(w, items.layer)},
+         {"scale", Number(S)},
+         {"scaleFrom", ItemOf(w, items.scale)}});
+  const std::array<std::pair<bool, const Line*>, 6> unset = {{
+      {items.charWidth == 0, &kUnsetWidth},
+      {items.charSpacing == 0, &kUnsetSpacing},
+      {items.charHeight == 0, &kUnsetHeight},
+      {!c.scale.has_value(), &kUnsetScale},
+      {items.layerGroup == 0, &kUnsetLayerGroup},
+      {!c.layer.has_value(), &kUnsetLayer},
+  }};
+  bool anyUnset = false;
+  for (const auto& [isUnset, line] : unset) anyUnset = anyUnset || isUnset;
+  if (anyUnset) {
+    w.Add(kUnsetHeading);
+    for (const auto& [isUnset, line] : unset) {
+      if (isUnset) w.Add(*line);
+    }
+  } else {
+    w.Add(kEveryValueGiven);
+  }
+  // Items that gave nothing: a misspelt tag, a byte order mark before one,
+  // or a record that a later one of its tag replaces.
+  std::string others;
+  for (std::size_t i = 1; i <= d.workFileItems.size(); ++i) {
+    const std::string& item = d.workFileItems[i - 1];
+    if (item.empty()) continue;
+    const std::size_t used[] = {
+        items.charWidth, items.charSpacing, items.charHeight, items.layerGroup, items.layer,
+        items.scale,     items.points[0],   items.points[1],  items.points[2],  items.points[3]};
+    bool gave = false;
+    for (const std::size_t u : used) gave = gave || u == i;
+    if (gave) continue;
+    if (!others.empty()) others += ", ";
+    others += Count(i) + " " + Quoted(item);
+  }
+  if (!others.empty()) w.Add(kOtherItems, {{"items", others}});
+
+  // The switches, wherever they stand: a name or a text may hold one.
+  static constexpr struct {
+    std::string_view name;
+    const Line* effect;
+  } kSwitches[] = {{"/1", &kSwitch1Effect}, {"/D", &kSwitchDEffect}, {"/U", &kSwitchUEffect}};
+  for (const auto& s : kSwitches) {
+    for (std::size_t i = 0; i < p.positionalParameters.size(); ++i) {
+      const std::string& parameter = p.positionalParameters[i];
+      if (parameter.find(s.name) == std::string::npos) continue;
+      w.Add(kSwitchFound, {{"switch", std::string(s.name)},
+                           {"position", Count(i)},
+                           {"text", Shown(parameter)},
+                           {"effect", w.Say(*s.effect)}});
+    }
+  }
+  // Readable on the console: a byte of a file or the command line that does
+  // not decode in the run's code page is shown as \xNN.
+  return EscapeUndecodable(w.Text());
+}
+
+}  // namespace diadim
