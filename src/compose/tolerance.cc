@@ -39,9 +39,17 @@ std::string RowPlace(std::size_t position, const std::string& row) {
 
 double Count(std::string_view text) { return static_cast<double>(CountCharacters(text)); }
 
+// A note begins with a word ("no ISO 286 value up to 24 mm"): a field that
+// begins as a deviation does ("+0.025 0", a slash typed as a blank) is a
+// deviation whose partner is missing, a broken row for the administrator,
+// never a note.
 bool IsNote(std::string_view field) {
-  if (field.find_first_not_of(' ') == std::string_view::npos) return false;
-  if (ParseNumber(field)) return false;
+  if (field.empty()) return false;
+  const char first = field.front();
+  if (first == ' ' || first == '+' || first == '-' || first == '.' ||
+      (first >= '0' && first <= '9')) {
+    return false;
+  }
   const std::string plusMinus = EncodeCharacter(L'\u00b1');
   return plusMinus.empty() || !field.starts_with(plusMinus);
 }

@@ -57,8 +57,8 @@ struct ToleranceRow {
   std::optional<std::string_view> upperText;      // field 2
   std::optional<std::string_view> lowerText;      // field 3
   // A row of three fields whose third is a note ("no ISO 286 value up to
-  // 24 mm") rather than a deviation whose partner is missing: it is not
-  // blank, not a number and not a plus-minus value. A run that reaches it
+  // 24 mm") rather than a deviation whose partner is missing: it begins
+  // with neither a blank, a sign, a digit, a point nor a plus-minus sign. A run that reaches it
   // stops with the note, so a size that the class does not cover never
   // takes the deviations of the next range.
   bool isNote = false;

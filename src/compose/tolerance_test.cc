@@ -432,6 +432,12 @@ TEST(ReadToleranceRow, TellsANoteFromADeviationWithoutItsPartner) {
       {"H7/30/", false, false},
       {"H7/30", false, false},
       {"H7/30/junk/", true, false},
+      // A slash typed as a blank, or lost: a broken row, never a note.
+      {"H7/50/+0.025 0", false, false},
+      {"H7/50/-0.025x", false, false},
+      {"H7/50/.5 mm", false, false},
+      {"H7/50/ no value", false, false},
+      {"t6/24/x", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);

@@ -280,9 +280,10 @@ std::string Filled(std::string_view pattern, const Filling& c) {
 
 }  // namespace
 
-FailureSentences DescribeFailure(const Error& error, BoxLanguage language,
+FailureSentences DescribeFailure(const Error& error, ReportLanguage language,
                                  std::string_view systemMessage, CodePageDecoder toUtf8) {
-  const Filling filling{error.facts(), language == BoxLanguage::kJapanese, systemMessage, toUtf8};
+  const Filling filling{error.facts(), language == ReportLanguage::kJapanese, systemMessage,
+                        toUtf8};
   const ErrorFacts& facts = error.facts();
   const FailureWording& wording =
       WordingOf(error.failure(), facts, facts.found ? Decoded(*facts.found, toUtf8) : "");
@@ -295,9 +296,9 @@ FailureSentences DescribeFailure(const Error& error, BoxLanguage language,
           Capitalized(Filled(todo.english, filling))};
 }
 
-std::string FailureBoxText(const Error& error, BoxLanguage language, std::string_view systemMessage,
-                           CodePageDecoder toUtf8) {
-  const bool ja = language == BoxLanguage::kJapanese;
+std::string FailureBoxText(const Error& error, ReportLanguage language,
+                           std::string_view systemMessage, CodePageDecoder toUtf8) {
+  const bool ja = language == ReportLanguage::kJapanese;
   const FailureSentences sentences = DescribeFailure(error, language, systemMessage, toUtf8);
   std::string report = Decoded(ReportLine(error), toUtf8);
   while (!report.empty() && report.back() == '\n') report.pop_back();

@@ -12,17 +12,16 @@
 // The words come from the table of report/wording.cc; the lines are
 // wrapped by report/wrap.h.
 //
-//   FailureBoxText(error, BoxLanguage::kJapanese, systemMessage, decoder)
+//   FailureBoxText(error, ReportLanguage::kJapanese, systemMessage, decoder)
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "base/error.h"
+#include "report/wording.h"
 
 namespace diadim {
-
-enum class BoxLanguage { kJapanese, kEnglish };
 
 // Turns a text of the code page (a path, an item, the report line) into
 // UTF-8. A null decoder takes the texts as UTF-8 already.
@@ -37,12 +36,12 @@ struct FailureSentences {
   std::string what;
   std::string todo;
 };
-FailureSentences DescribeFailure(const Error& error, BoxLanguage language,
+FailureSentences DescribeFailure(const Error& error, ReportLanguage language,
                                  std::string_view systemMessage = {},
                                  CodePageDecoder toUtf8 = nullptr);
 
 // The whole text of the box, in UTF-8, lines ending in "\n" and wrapped.
-std::string FailureBoxText(const Error& error, BoxLanguage language,
+std::string FailureBoxText(const Error& error, ReportLanguage language,
                            std::string_view systemMessage = {}, CodePageDecoder toUtf8 = nullptr);
 
 }  // namespace diadim

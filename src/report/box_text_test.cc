@@ -524,19 +524,19 @@ TEST(DescribeFailure, AdviceFollowsTheCause) {
   for (const auto& c : kCases) {
     const Error error = With(Failure::kFileCannotWrite,
                              [&](ErrorFacts& f) { File(f, "C:\\d\\w.txt", c.role, c.cause); });
-    EXPECT_EQ(DescribeFailure(error, BoxLanguage::kJapanese).todo, c.japanese)
+    EXPECT_EQ(DescribeFailure(error, ReportLanguage::kJapanese).todo, c.japanese)
         << static_cast<int>(c.cause);
-    EXPECT_EQ(DescribeFailure(error, BoxLanguage::kEnglish).todo, c.english)
+    EXPECT_EQ(DescribeFailure(error, ReportLanguage::kEnglish).todo, c.english)
         << static_cast<int>(c.cause);
   }
 }
 
 TEST(DescribeFailure, SaysWhatWentWrongAndWhatToDoInBothLanguages) {
   for (const Case& c : Cases()) {
-    const FailureSentences ja = DescribeFailure(c.error, BoxLanguage::kJapanese);
+    const FailureSentences ja = DescribeFailure(c.error, ReportLanguage::kJapanese);
     EXPECT_EQ(ja.what, c.japaneseWhat) << c.name;
     EXPECT_EQ(ja.todo, c.japaneseTodo) << c.name;
-    const FailureSentences en = DescribeFailure(c.error, BoxLanguage::kEnglish);
+    const FailureSentences en = DescribeFailure(c.error, ReportLanguage::kEnglish);
     EXPECT_EQ(en.what, c.englishWhat) << c.name;
     EXPECT_EQ(en.todo, c.englishTodo) << c.name;
   }
@@ -560,7 +560,7 @@ TEST(DescribeFailure, SaysWhichParametersWerePassed) {
                                   Parameter(f, position, "", nullptr);
                                   f.parameterCount = count;
                                 }),
-                           BoxLanguage::kJapanese)
+                           ReportLanguage::kJapanese)
         .what;
   };
   EXPECT_EQ(what(1, 1),
@@ -578,7 +578,7 @@ TEST(DescribeFailure, SaysInEnglishWhichParametersWerePassed) {
                                   Parameter(f, position, "lineColor", nullptr);
                                   f.parameterCount = count;
                                 }),
-                           BoxLanguage::kEnglish)
+                           ReportLanguage::kEnglish)
         .what;
   };
   EXPECT_EQ(what(1, 1),
@@ -593,7 +593,7 @@ TEST(DescribeFailure, SaysAnEmptySwitchTextIsEmpty) {
     Parameter(f, 19, "upperDeviationArg", "");
     f.switchName = "/U";
   });
-  EXPECT_EQ(DescribeFailure(error, BoxLanguage::kJapanese).what,
+  EXPECT_EQ(DescribeFailure(error, ReportLanguage::kJapanese).what,
             "パラメータ\u00a019「上の許容差（/U）」が空です。先頭の 2 文字（通常は /U）に続けて、"
             "許容差の値を書きます。");
 }
@@ -603,7 +603,7 @@ TEST(DescribeFailure, TakesTheSystemsOwnWordsForTheReason) {
     File(f, "a.tbl", FileRole::kToleranceTable, SystemCause::kNotFound);
   });
   EXPECT_EQ(
-      DescribeFailure(error, BoxLanguage::kEnglish, "The system cannot find the file specified.")
+      DescribeFailure(error, ReportLanguage::kEnglish, "The system cannot find the file specified.")
           .what,
       "Cannot open the tolerance table file \"a.tbl\": The system cannot find the file "
       "specified.");
@@ -612,12 +612,12 @@ TEST(DescribeFailure, TakesTheSystemsOwnWordsForTheReason) {
   const Error unknown = With(Failure::kFileCannotWrite, [](ErrorFacts& f) {
     File(f, "w.txt", FileRole::kWorkFile, SystemCause::kOther, 1784);
   });
-  EXPECT_EQ(DescribeFailure(unknown, BoxLanguage::kJapanese).what,
+  EXPECT_EQ(DescribeFailure(unknown, ReportLanguage::kJapanese).what,
             "作業ファイル「w.txt」に書き込めません。（システムエラー\u00a01784）");
   EXPECT_EQ(
-      DescribeFailure(unknown, BoxLanguage::kJapanese, "バッファーが無効です。").what,
+      DescribeFailure(unknown, ReportLanguage::kJapanese, "バッファーが無効です。").what,
       "作業ファイル「w.txt」に書き込めません。バッファーが無効です。（システムエラー\u00a01784）");
-  EXPECT_EQ(DescribeFailure(unknown, BoxLanguage::kEnglish).what,
+  EXPECT_EQ(DescribeFailure(unknown, ReportLanguage::kEnglish).what,
             "Cannot write the work file \"w.txt\": the system reported an error. "
             "(system\u00a0error\u00a01784)");
 }
@@ -626,7 +626,7 @@ TEST(DescribeFailure, ShortensLongTextsAndDecodesTheCodePage) {
   const Error error = With(Failure::kLayerNotDigit, [](ErrorFacts& f) {
     Item(f, 2, "lg0123456789012345678901234567890123456789x", "lg");
   });
-  EXPECT_EQ(DescribeFailure(error, BoxLanguage::kEnglish).what,
+  EXPECT_EQ(DescribeFailure(error, ReportLanguage::kEnglish).what,
             "Work file item 2, \"lg01234567890123456789012345678901234567…\" (the current layer "
             "group), does not end with a digit.");
   // A decoder that stands for the code page: "@" is a character of it.
@@ -638,7 +638,7 @@ TEST(DescribeFailure, ShortensLongTextsAndDecodesTheCodePage) {
   const Error file = With(Failure::kFileCannotOpen, [](ErrorFacts& f) {
     File(f, "C:\\@\\t@.tbl", FileRole::kToleranceTable, SystemCause::kNotFound);
   });
-  EXPECT_EQ(DescribeFailure(file, BoxLanguage::kJapanese, {}, decode).what,
+  EXPECT_EQ(DescribeFailure(file, ReportLanguage::kJapanese, {}, decode).what,
             "公差表ファイル「t図.tbl」を開けません。指定されたファイルが見つかりません。");
 }
 
@@ -651,21 +651,22 @@ TEST(FailureBoxText, PutsTheOutcomeFirstAndTheReportLineLast) {
   // 42 columns, a Japanese character taking two; a closing 。 may hang
   // past them; a parameter's number and short name stay on one line, and
   // the path whole on a line of its own.
-  EXPECT_EQ(FailureBoxText(error, BoxLanguage::kJapanese, "指定されたファイルが見つかりません。"),
-            "エラーのため、寸法を記入できませんでした。\n"
-            "図面は変更されていません。\n"
-            "\n"
-            "公差表ファイル「missing.tbl」を開けません。\n"
-            "指定されたファイルが見つかりません。\n"
-            "公差表ファイルの置き場所と\n"
-            "パラメータ\u00a015「公差表ファイル名」の確認を、\n"
-            "CAD 管理者に依頼してください。\n"
-            "\n"
-            "詳細：\n"
-            "diadim: file error: cannot open\n"
-            "\"C:\\図面\\A-12\\missing.tbl\": No such file\n"
-            "or directory");
-  EXPECT_EQ(FailureBoxText(error, BoxLanguage::kEnglish),
+  EXPECT_EQ(
+      FailureBoxText(error, ReportLanguage::kJapanese, "指定されたファイルが見つかりません。"),
+      "エラーのため、寸法を記入できませんでした。\n"
+      "図面は変更されていません。\n"
+      "\n"
+      "公差表ファイル「missing.tbl」を開けません。\n"
+      "指定されたファイルが見つかりません。\n"
+      "公差表ファイルの置き場所と\n"
+      "パラメータ\u00a015「公差表ファイル名」の確認を、\n"
+      "CAD 管理者に依頼してください。\n"
+      "\n"
+      "詳細：\n"
+      "diadim: file error: cannot open\n"
+      "\"C:\\図面\\A-12\\missing.tbl\": No such file\n"
+      "or directory");
+  EXPECT_EQ(FailureBoxText(error, ReportLanguage::kEnglish),
             "The dimension could not be drawn because\n"
             "of an error. The drawing is unchanged.\n"
             "\n"

@@ -1,11 +1,13 @@
 #include "report/explanation.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -110,12 +112,20 @@ constexpr Line kKeyCase = {
     "小文字は区別します）。",
     "no row begins with \"{key}\", but {count} rows begin with \"{other}\" (upper and lower case "
     "differ)."};
-constexpr Line kNoKey = {"「{key}」で始まる行はありません。", "no row begins with \"{key}\"."};
+constexpr Line kKeyTooShort = {
+    "公差の指定が 1 文字です。行は先頭 2 文字で比べるので、一致するのは公差の指定だけの行"
+    "（「/」のない行）に限られます。{keys}",
+    "the key has one character; rows are compared by their first two characters, so only a row "
+    "that is the key alone, without a \"/\", would match.{keys}"};
+constexpr Line kNoKey = {"「{key}」で始まる行はありません。{keys}",
+                         "no row begins with \"{key}\".{keys}"};
+constexpr Line kTableKeys = {"この公差表のクラスキー：{keys}。",
+                             " The table's class keys: {keys}."};
 constexpr Line kBeyondLastLimit = {
     "寸法数値 {written} は、このクラスキーの {count} 行のどの区分の上限よりも大きい値です"
     "（最大は {largest}）。",
-    "the value {written} is above the size limit of every one of the key's {count} rows (the "
-    "largest is {largest})."};
+    "the value {written} is above the size limit of every row of the key ({rows}; the largest "
+    "is {largest})."};
 
 // The fit test, the text position and the arrowheads.
 constexpr Line kFits = {
@@ -217,6 +227,16 @@ constexpr Line kUnsetLayerGroup = {"  レイヤグループ（lg のレコード
                                    "  the layer group (no \"lg\" record): 0"};
 constexpr Line kUnsetLayer = {"  レイヤ（ly のレコードがない）：ly だけを書きます",
                               "  the layer (no \"ly\" record): \"ly\" is written alone"};
+constexpr Line kByteOrderMark = {
+    "項目 {item} の先頭にバイトオーダーマーク（一部のエディタがファイルの先頭に付けるバイト EF BB "
+    "BF）があるため、その後ろのレコードのタグが認識されません。",
+    "Item {item} begins with a byte order mark (the bytes EF BB BF, which some editors put at the "
+    "start of a file): the record tag after it is not seen."};
+constexpr Line kValueDownward = {
+    "寸法数値の向きは (0, y2 + 1000) = (0, {direction}) で、y 成分が正でないため、寸法線に沿って"
+    "上向きには書かれません。",
+    "The value text's direction is (0, y2 + 1000) = (0, {direction}): its y part is not "
+    "positive, so the value does not run upward along the dimension line."};
 constexpr Line kOtherItems = {
     "値を取らなかった項目（レコードのタグで始まらない項目か、後の同じタグのレコードに置き換わった"
     "項目）：{items}",
@@ -303,16 +323,47 @@ std::string Table(const RunParameters& parameters) { return Shown(parameters.tol
 
 // Why no row of the table fits: the run's own count of the key's rows,
 // and for none a look at the table for what a person may have meant.
+// The class keys of the table's candidates, in the order they first
+// stand, for a person who looks for the key that was meant (another grade,
+// another case).
+std::string TableKeys(const Writer& w, const Items& table) {
+  constexpr std::size_t kMaxShown = 16;
+  std::vector<std::string_view> keys;
+  bool more = false;
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    const std::string_view key = FirstCharacters(table[i], 2);
+    if (key.empty() || std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+    if (keys.size() == kMaxShown) {
+      more = true;
+      break;
+    }
+    keys.push_back(key);
+  }
+  if (keys.empty()) return "";
+  std::string shown;
+  for (const std::string_view key : keys) {
+    if (!shown.empty()) shown += ", ";
+    shown += Shown(key);
+  }
+  if (more) shown += ", ...";
+  return w.Say(kTableKeys, {{"keys", shown}});
+}
+
+// Why no row of the table fits: the run's own count of the key's rows,
+// and for none a look at the table for what a person may have meant.
 std::string NoRowReason(const Writer& w, const RunDecisions& d, const std::string& written) {
   const ToleranceSpec& t = d.tolerance;
   const std::string& key = d.parameters.toleranceKey;
   if (t.keyRows > 0) {
-    return w.Say(
-        kBeyondLastLimit,
-        {{"written", written}, {"count", Count(t.keyRows)}, {"largest", Shown(t.largestLimit)}});
+    return w.Say(kBeyondLastLimit, {{"written", written},
+                                    {"count", Count(t.keyRows)},
+                                    {"rows", t.keyRows == 1 ? "1 row" : Count(t.keyRows) + " rows"},
+                                    {"largest", Shown(t.largestLimit)}});
   }
   if (d.table == nullptr || d.table->size() <= 1) return w.Say(kNoCandidate);
   if (CountCharacters(key) > 2) return w.Say(kKeyTooLong);
+  const std::string keys = TableKeys(w, *d.table);
+  if (CountCharacters(key) < 2) return w.Say(kKeyTooShort, {{"keys", keys}});
   // Rows whose first two characters are the key but for case.
   const auto folded = [](std::string_view text) {
     std::string out(text);
@@ -333,7 +384,7 @@ std::string NoRowReason(const Writer& w, const RunDecisions& d, const std::strin
   if (count > 0) {
     return w.Say(kKeyCase, {{"key", Shown(key)}, {"other", Shown(other)}, {"count", Count(count)}});
   }
-  return w.Say(kNoKey, {{"key", Shown(key)}});
+  return w.Say(kNoKey, {{"key", Shown(key)}, {"keys", keys}});
 }
 
 std::string ItemOf(const Writer& w, std::size_t item) {
@@ -461,6 +512,13 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
     }
   }
 
+  // A value text that the host would not draw upward: the direction of its
+  // record is (0, y2 + 1000).
+  const double direction = y2 + 1000;
+  if (g.position != TextPosition::none && !(direction > 0)) {
+    w.Add(kValueDownward, {{"direction", Number(direction)}});
+  }
+
   // The arrowheads.
   if (g.arrowsOutside) {
     const bool tail = g.y4 > y2 || g.y4 < y1;
@@ -502,6 +560,7 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
   // Items that gave nothing: a misspelt tag, a byte order mark before one,
   // or a record that a later one of its tag replaces.
   std::string others;
+  std::vector<std::size_t> marked;
   for (std::size_t i = 1; i <= d.workFileItems.size(); ++i) {
     const std::string& item = d.workFileItems[i - 1];
     if (item.empty()) continue;
@@ -512,9 +571,17 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
     for (const std::size_t u : used) gave = gave || u == i;
     if (gave) continue;
     if (!others.empty()) others += ", ";
-    others += Count(i) + " " + Quoted(item);
+    // A byte order mark is shown, not left invisible.
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (std::string_view(item).starts_with(kByteOrderMark)) {
+      others += Count(i) + " \"\\xEF\\xBB\\xBF" + Shown(item.substr(kByteOrderMark.size())) + "\"";
+      marked.push_back(i);
+    } else {
+      others += Count(i) + " " + Quoted(item);
+    }
   }
   if (!others.empty()) w.Add(kOtherItems, {{"items", others}});
+  for (const std::size_t item : marked) w.Add(kByteOrderMark, {{"item", Count(item)}});
 
   // The switches, wherever they stand: a name or a text may hold one.
   static constexpr struct {

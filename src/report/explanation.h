@@ -21,10 +21,9 @@
 #include "input/drawing_context.h"
 #include "input/items.h"
 #include "input/run_parameters.h"
+#include "report/wording.h"
 
 namespace diadim {
-
-enum class ReportLanguage { kJapanese, kEnglish };
 
 // Everything a run decided before it would write, by the stage that
 // decided it. `context` holds P4 as picked; `geometry.y4` is the final

@@ -16,6 +16,9 @@
 
 namespace diadim {
 
+// The language of what a person reads: the message box, --explain.
+enum class ReportLanguage { kJapanese, kEnglish };
+
 // One sentence, or a few, in both languages.
 struct Sentence {
   std::string_view japanese;

@@ -57,7 +57,7 @@ TEST(FailureWordings, EveryEntryIsTakenForItsFactsAndFillsEveryPlaceholder) {
     EXPECT_EQ(&WordingOf(wording.failure, facts, facts.found.value_or("")), &wording)
         << wording.what.english;
     const Error error(wording.failure, "detail", facts);
-    for (const BoxLanguage language : {BoxLanguage::kJapanese, BoxLanguage::kEnglish}) {
+    for (const ReportLanguage language : {ReportLanguage::kJapanese, ReportLanguage::kEnglish}) {
       const FailureSentences sentences = DescribeFailure(error, language);
       for (const std::string& sentence : {sentences.what, sentences.todo}) {
         EXPECT_EQ(sentence.find_first_of("{}"), std::string::npos) << sentence;

@@ -58,8 +58,8 @@ constexpr std::string_view kExplainOption = "--explain";
 void ReportFailure(const Error& error, std::string_view report) {
   if (platform::WriteReport(report)) return;
   const std::optional<long> code = error.facts().systemCode;
-  const BoxLanguage language =
-      platform::UserReadsJapanese() ? BoxLanguage::kJapanese : BoxLanguage::kEnglish;
+  const ReportLanguage language =
+      platform::UserReadsJapanese() ? ReportLanguage::kJapanese : ReportLanguage::kEnglish;
   platform::ShowMessageBox(FailureBoxText(error, language,
                                           code ? platform::SystemMessage(*code) : std::string(),
                                           platform::Utf8FromCodePage));

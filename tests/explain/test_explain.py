@@ -130,13 +130,30 @@ CASES = [
                 "a tolerance class or deviations and reports nothing."]),
     case("no row: the size is beyond the last limit", work={"hp2": "hp2   5 60"},
          lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H7\" "
-                "(parameter 14): the value 60 is above the size limit of every one of the key's "
-                "2 rows (the largest is 50). A run draws the dimension without a tolerance class "
+                "(parameter 14): the value 60 is above the size limit of every row of the key (2 "
+                "rows; the largest is 50). A run draws the dimension without a tolerance class "
                 "or deviations and reports nothing."]),
     case("no row starts with the key", args=key("Q7"),
          lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"Q7\" "
-                "(parameter 14): no row begins with \"Q7\". A run draws the dimension without a "
-                "tolerance class or deviations and reports nothing."]),
+                "(parameter 14): no row begins with \"Q7\". The table's class keys: H7. A run "
+                "draws the dimension without a tolerance class or deviations and reports "
+                "nothing."]),
+    case("no row: a key of one character", args=key("H"),
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H\" "
+                "(parameter 14): the key has one character; rows are compared by their first two "
+                "characters, so only a row that is the key alone, without a \"/\", would match. The "
+                "table's class keys: H7. A run draws the dimension without a tolerance class or "
+                "deviations and reports nothing."]),
+    case("no row: the table of another grade", table=["class", "g6/30/-0.007/-0.020", "h6/30/0/-0.013",
+                                                       "G6/30/+0.020/+0.007"],
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H7\" "
+                "(parameter 14): no row begins with \"H7\". The table's class keys: g6, h6, G6. A "
+                "run draws the dimension without a tolerance class or deviations and reports "
+                "nothing."]),
+    case("a value text that does not run upward", work={"hp1": "hp1   0 -1540", "hp2": "hp2   5 -1500",
+                                                         "hp4": "hp4   0 -1520"},
+         lines=["The value text's direction is (0, y2 + 1000) = (0, -500): its y part is not "
+                "positive, so the value does not run upward along the dimension line."]),
     case("no row below the heading", table=["H7/50/+0.025/0"],
          lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H7\" "
                 "(parameter 14): the table has no row below its first line, the heading. A run "
@@ -214,7 +231,9 @@ CASES = [
                 "  the layer group (no \"lg\" record): 0",
                 "  the layer (no \"ly\" record): \"ly\" is written alone",
                 "Items that gave no value (no record tag at their start, or a later record of "
-                "the same tag counts): 1 \"\ufeffhcw 3 2.5\""]),
+                "the same tag counts): 1 \"\\xEF\\xBB\\xBFhcw 3 2.5\"",
+                "Item 1 begins with a byte order mark (the bytes EF BB BF, which some editors "
+                "put at the start of a file): the record tag after it is not seen."]),
     case("a failure is the run's own", drop=("hp3",), error=(1, "diadim: out of range: the work "
                                                               "file has no \"hp3\" record")),
 ]
