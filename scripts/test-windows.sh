@@ -72,10 +72,13 @@ timeout 300 python3 tests/codepage/check_code_page.py --runner wine \
 # (display DIADIM_TEST_DISPLAY, default :91): no window on success, one
 # message box on a failure, a busy work file replaced once it is let go.
 # The screenshots of the message box land in build/windows/screenshots.
-cmake --build --preset windows --target diadim_host
+# Some of it again with diadim.exe as on a drive without hard links, and
+# runs killed at random moments.
+cmake --build --preset windows --target diadim_host diadim_without_hard_links
 start=$(date +%s)
-timeout -k 30 300 python3 tests/windows/run_host_tests.py --binary "$exe" \
+timeout -k 30 400 python3 tests/windows/run_host_tests.py --binary "$exe" \
   --host build/windows/tests/windows/diadim_host.exe --display "${DIADIM_TEST_DISPLAY:-:91}" \
+  --binary-without-hard-links build/windows/tests/windows/diadim_without_hard_links.exe \
   --screenshots build/windows/screenshots
 echo "Host simulation: $(($(date +%s) - start)) s"
 

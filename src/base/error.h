@@ -56,6 +56,8 @@ enum class ErrorKind {
   X(kSwitchTextTooShort, kInvalidArgument)    /* parameter, parameterName, found, switchName */    \
   X(kDecimalsNegative, kInvalidArgument)      /* parameter, parameterName, found */                \
   X(kCheckTableNameMissing, kInvalidArgument) /* (none) */                                         \
+  /* parameter, parameterName, character (no parameter: the name after --check-table) */           \
+  X(kParameterOutsideCodePage, kInvalidArgument)                                                   \
   /* file error */                                                                                 \
   X(kFileCannotOpen, kFileError)         /* file, fileRole, systemCode, cause */                   \
   X(kFileCannotRead, kFileError)         /* file, fileRole, systemCode, cause */                   \
@@ -117,7 +119,8 @@ enum class SystemCause {
 };
 
 // Which file a file fact names.
-enum class FileRole { kUnknown, kWorkFile, kToleranceTable };
+// kNewFile: the new file that was to take the work file's place.
+enum class FileRole { kUnknown, kWorkFile, kToleranceTable, kNewFile };
 
 // What a failure is about. Texts from the command line and the files are
 // kept as they were found, in the code page; every fact is optional.
@@ -142,6 +145,8 @@ struct ErrorFacts {
   std::string classKey;                     // the tolerance class as drawn: js7 for the key 7j
   std::optional<double> diameter;           // D, the distance of P1 and P2
   std::optional<std::size_t> limit;         // the most items allowed
+  // A character of the command line that the code page has no form for.
+  std::optional<char32_t> character;
 };
 
 // The words that name a kind in the error report.

@@ -1,5 +1,7 @@
 #include "input/run_parameters.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "base/error.h"
@@ -90,6 +92,26 @@ bool RequestsTolerance(std::string_view toleranceKey) {
 
 bool NeedsToleranceTable(std::string_view toleranceKey) {
   return RequestsTolerance(toleranceKey) && toleranceKey != "1";
+}
+
+void RefuseCharacterOutsideCodePage(std::string_view argumentText, std::size_t offset,
+                                    char32_t character, unsigned codePage, bool checkTable) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+  const std::string what = std::string(" holds ") + code + ", which code page " +
+                           std::to_string(codePage) + " cannot hold";
+  ErrorFacts facts;
+  facts.character = character;
+  if (checkTable) {
+    throw Error(Failure::kParameterOutsideCodePage, "the name after --check-table" + what,
+                std::move(facts));
+  }
+  const std::size_t position = static_cast<std::size_t>(std::count(
+      argumentText.begin(), argumentText.begin() + std::min(offset, argumentText.size()), ' '));
+  ErrorFacts parameterFacts = ParameterFacts(position);
+  parameterFacts.character = character;
+  throw Error(Failure::kParameterOutsideCodePage, Where(position) + what,
+              std::move(parameterFacts));
 }
 
 RunParameters ParseRunParameters(std::string_view argumentText) {

@@ -7,6 +7,7 @@
 // diameter-symbol rule.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,15 @@ bool NeedsToleranceTable(std::string_view toleranceKey);
 
 // Whether the key asks for a tolerance at all; only "z" and "Z" do not.
 bool RequestsTolerance(std::string_view toleranceKey);
+
+// Refuses a command line that holds a character that the system's code
+// page `codePage` has no form for (only a Windows host that passes Unicode
+// can give one): throws the failure that names the parameter where it
+// stands, `offset` bytes into `argumentText`, and the character. When
+// `checkTable` is set, the text after "--check-table " is the one name.
+[[noreturn]] void RefuseCharacterOutsideCodePage(std::string_view argumentText, std::size_t offset,
+                                                 char32_t character, unsigned codePage,
+                                                 bool checkTable = false);
 
 // Converts positions 1 to 14 and 16 in the host's order (1, 2, 16, 3, 4,
 // 11, 5, 6, 8, 7, 9, 10, 12, 13, 14), then reads the "/D" and "/U" switches,

@@ -143,6 +143,31 @@ TEST(ParseRunParameters, NamesTheParameterOfAFailure) {
   }
 }
 
+// A character that the code page cannot hold is reported with the parameter
+// it stands in, counted by the spaces before it, empty parameters too.
+TEST(RefuseCharacterOutsideCodePage, NamesTheParameterAndTheCharacter) {
+  const struct {
+    std::string_view text;
+    std::size_t offset;
+    const char* report;
+  } cases[] = {
+      {"dim?.tmp 3 1", 3,
+       "parameter 0 (workFileName) holds U+00FC, which code page 932 cannot hold"},
+      {"w 3 1 0 0 1 2 1 3 15 0 N 5 4 H7 ?.tbl 2", 33,
+       "parameter 15 (toleranceTableName) holds U+00FC, which code page 932 cannot hold"},
+      {"w  ?", 3, "parameter 2 (valueTextKind) holds U+00FC, which code page 932 cannot hold"},
+  };
+  for (const auto& c : cases) {
+    if (const auto error = ExpectFailure(Failure::kParameterOutsideCodePage, [&] {
+          RefuseCharacterOutsideCodePage(c.text, c.offset, U'\u00FC', 932);
+        })) {
+      EXPECT_EQ(error->kind(), ErrorKind::kInvalidArgument);
+      EXPECT_EQ(std::string(error->what()), c.report);
+      EXPECT_EQ(error->facts().character, U'\u00FC');
+    }
+  }
+}
+
 // Each number on the command line that is not one is reported by its
 // position and name, with its own text quoted.
 TEST(ParseRunParameters, NamesTheParameterThatIsNotANumber) {

@@ -83,7 +83,7 @@ void WriteWorkFile(const std::string& path, const OutputRecords& records) {
   try {
     platform::ReplaceFile(path, FileText(records));
   } catch (Error& error) {
-    error.facts().fileRole = FileRole::kWorkFile;
+    if (error.facts().fileRole == FileRole::kUnknown) error.facts().fileRole = FileRole::kWorkFile;
     throw;
   }
 }

@@ -1,10 +1,12 @@
 // The one place where the process meets its operating system: the command
 // line, the current directory, whole-file reads and replaces, and what the
 // person who started the process gets to see. One source file per platform
-// implements it (posix.cc, windows.cc).
+// implements it (posix.cc; the windows_*.cc files).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,10 +17,27 @@ namespace diadim::platform {
 // The separator that the path rule puts between a directory and a name.
 extern const char kPathSeparator;
 
-// The argument text of the process: everything after the executable's own
-// name and the blanks that follow it. On POSIX systems argv[1..] joined by
-// single spaces, so that an empty argument stands for a double space.
-std::string ArgumentText(int argc, char** argv);
+// A character of the command line that the system's code page has no form
+// for (a Windows host that passes Unicode can give one): the byte in the
+// argument text where a "?" holds its place, and the character itself.
+struct CharacterOutsideCodePage {
+  std::size_t offset = 0;
+  char32_t character = 0;
+};
+
+// The process's command line, in the system's code page.
+struct CommandLine {
+  // Everything after the executable's own name and the blanks that follow
+  // it. On POSIX systems argv[1..] joined by single spaces, so that an
+  // empty argument stands for a double space.
+  std::string argumentText;
+  // The first character that the code page cannot hold exactly, if any: it
+  // is never replaced by a look-alike, and the run refuses the command
+  // line.
+  std::optional<CharacterOutsideCodePage> outside;
+};
+
+CommandLine ReadCommandLine(int argc, char** argv);
 
 // The process's current directory. Throws a file error when it cannot be
 // found.
@@ -41,7 +60,6 @@ class InputFile {
  private:
   std::string path_;
   std::intptr_t handle_;  // a file descriptor or a HANDLE
-  bool atEnd_ = false;    // the end was seen by a short read (POSIX)
   char buffer_[65536];
 };
 
@@ -86,7 +104,7 @@ std::string SystemMessage(long code);
 // A text of the system's code page (a path, an item, the report line) in
 // UTF-8, for the message box. On POSIX systems, which show no box, the
 // text as it is.
-std::string Utf8OfCodePage(std::string_view text);
+std::string Utf8FromCodePage(std::string_view text);
 
 // The code page of the texts that the host hands over and reads back, by
 // its Windows number: 932 for code page 932, 65001 for UTF-8, another

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "platform/new_file_name.h"
 #include "platform/platform.h"
 
 namespace diadim::platform {
@@ -134,26 +135,20 @@ int OpenForReading(const std::string& path) {
   return fd;
 }
 
-// A new file in the folder `folder`, under a name of its own that is no
-// longer than it must be to stay unique: ".dd" and four letters or digits.
+// A new file in the folder `folder` (NewFileName), its name in `name`.
 // O_EXCL: no other process can take the name in between, and a link of
 // that name is not followed. -1, with errno set, on failure.
 int CreateNewFileIn(int folder, std::string& name) {
-  constexpr unsigned kNames = 36 * 36 * 36 * 36;
-  // Processes that run at once start their search at names apart; a name
-  // taken moves the search on to the next one.
-  const unsigned first = static_cast<unsigned>(::getpid()) * 131u % kNames;
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    unsigned number = (first + attempt) % kNames;
-    name = ".dd0000";
-    for (std::size_t i = name.size(); number != 0; number /= 36) {
-      name[--i] = "0123456789abcdefghijklmnopqrstuvwxyz"[number % 36];
-    }
-    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
+  int fd = -1;
+  const NameAttempt outcome =
+      CreateUnderNewName(static_cast<unsigned>(::getpid()), [&](const std::string& candidate) {
+        name = candidate;
+        fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) return NameAttempt::kCreated;
+        return errno == EEXIST ? NameAttempt::kTaken : NameAttempt::kFailed;
+      });
+  if (outcome == NameAttempt::kTaken) errno = EEXIST;
+  return fd;
 }
 
 bool WriteAll(int fd, std::string_view content) {
@@ -203,13 +198,15 @@ unsigned CodePageOfName(std::string_view localeName) {
 
 const char kPathSeparator = '/';
 
-std::string ArgumentText(int argc, char** argv) {
-  std::string text;
+CommandLine ReadCommandLine(int argc, char** argv) {
+  // The arguments are bytes of the code page as they stand: nothing to
+  // convert, so nothing that the code page cannot hold.
+  CommandLine line;
   for (int i = 1; i < argc; ++i) {
-    if (i > 1) text += ' ';
-    text += argv[i];
+    if (i > 1) line.argumentText += ' ';
+    line.argumentText += argv[i];
   }
-  return text;
+  return line;
 }
 
 std::string CurrentDirectory() {
@@ -233,16 +230,12 @@ InputFile::InputFile(const std::string& path) : path_(path), handle_(OpenForRead
 InputFile::~InputFile() { ::close(static_cast<int>(handle_)); }
 
 std::string_view InputFile::ReadPiece() {
-  // Only plain files are opened, and a plain file gives fewer bytes than
-  // asked for only at its end: no read is needed to see the end then.
-  if (atEnd_) return {};
+  // Until a read gives nothing: a short read is no end on every file
+  // system (network and FUSE file systems may give less than there is).
   for (;;) {
     const int fd = static_cast<int>(handle_);
     const ssize_t got = ::read(fd, buffer_, sizeof buffer_);
-    if (got >= 0) {
-      atEnd_ = static_cast<std::size_t>(got) < sizeof buffer_;
-      return std::string_view(buffer_, static_cast<std::size_t>(got));
-    }
+    if (got >= 0) return std::string_view(buffer_, static_cast<std::size_t>(got));
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       const int flags = ::fcntl(fd, F_GETFL);
       if (flags >= 0 && (flags & O_NONBLOCK) != 0 &&
@@ -337,7 +330,7 @@ bool UserReadsJapanese() { return false; }
 
 std::string SystemMessage(long /*code*/) { return ""; }
 
-std::string Utf8OfCodePage(std::string_view text) { return std::string(text); }
+std::string Utf8FromCodePage(std::string_view text) { return std::string(text); }
 
 unsigned SystemCodePage() {
   const std::string_view characterSet = ::nl_langinfo(CODESET);

@@ -181,10 +181,28 @@ std::string FileName(const Filling& c) {
       return c.ja ? "作業ファイル「" + path + "」" : "the work file \"" + path + "\"";
     case FileRole::kToleranceTable:
       return c.ja ? "公差表ファイル「" + path + "」" : "the tolerance table file \"" + path + "\"";
+    case FileRole::kNewFile:
+      return c.ja ? "書き出し用の一時ファイル「" + path + "」"
+                  : "the new file \"" + path + "\" that was to replace the work file";
     case FileRole::kUnknown:
       break;
   }
   return c.ja ? "ファイル「" + path + "」" : "the file \"" + path + "\"";
+}
+
+// 「ü」（U+00FC） / "ü" (U+00FC): a character that the code page cannot
+// hold, by its number, and as itself where it is something to see.
+std::string Character(const Filling& c) {
+  const char32_t cp = c.facts.character.value_or(0);
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+  const bool visible = cp >= 0xA0 && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) &&
+                       !(cp >= 0x200B && cp <= 0x200F) && !(cp >= 0x2028 && cp <= 0x202E) &&
+                       !(cp >= 0x2060 && cp <= 0x206F) && cp != 0xFEFF;
+  if (!visible) return c.ja ? std::string(" ") + code + " " : std::string(code);
+  std::string glyph;
+  AppendUtf8(glyph, cp);
+  return c.ja ? "「" + glyph + "」（" + code + "）" : "\"" + glyph + "\" (" + code + ")";
 }
 
 std::string Filled(std::string_view pattern, const Filling& c);
@@ -224,6 +242,7 @@ std::string FactText(std::string_view name, std::string_view argument, const Fil
   if (name == "record") return Count(f.record.value_or(0));
   if (name == "recordText") return Shown(f.recordText, c.toUtf8);
   if (name == "file") return FileName(c);
+  if (name == "character") return Character(c);
   if (name == "reason") return Reason(c);
   if (name == "code") {
     // A reason without words of its own is named by its code, after the

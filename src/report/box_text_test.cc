@@ -181,6 +181,26 @@ std::vector<Case> Cases() {
        "「diadim --check-table ファイル名」の形で実行してください。",
        "--check-table needs the name of the tolerance table file to check.",
        "Run it as \"diadim --check-table FILE\"."},
+      {"parameter outside the code page",
+       With(Failure::kParameterOutsideCodePage,
+            [](ErrorFacts& f) {
+              Parameter(f, 15, "toleranceTableName", nullptr);
+              f.character = U'\u00A5';
+            }),
+       "パラメータ\u00a015「公差表ファイル名」に、システムの文字コードで表せない文字「¥」（U+"
+       "00A5）が"
+       "あります。",
+       "この文字を使わずに指定し直して、もう一度実行してください。",
+       "Parameter 15 (toleranceTableName) holds the character \"¥\" (U+00A5), which the "
+       "system's code page cannot hold.",
+       "Give it without this character and run the command again."},
+      {"name to check outside the code page",
+       With(Failure::kParameterOutsideCodePage, [](ErrorFacts& f) { f.character = 0xD800; }),
+       "--check-table の後のファイル名に、システムの文字コードで表せない文字 U+D800 があります。",
+       "この文字を使わずに指定し直して、もう一度実行してください。",
+       "The name after --check-table holds the character U+D800, which the system's code page "
+       "cannot hold.",
+       "Give it without this character and run the command again."},
       {"work file too many items",
        With(Failure::kWorkFileTooManyItems, [](ErrorFacts& f) { f.limit = 50; }),
        "作業ファイルの項目数が 50 を超えています。diadim が読めるのは 50 項目までです。", kHostJa,
@@ -391,6 +411,19 @@ std::vector<Case> Cases() {
        "Cannot write the work file \"w.txt\": the file is read-only.",
        "Clear \"Read-only\" in the properties of the work file \"w.txt\" and run the command "
        "again. If that does not help, tell your CAD administrator."},
+      {"new file held by another program",
+       With(Failure::kFileCannotWrite,
+            [](ErrorFacts& f) {
+              File(f, "C:\\d\\.dd0a1b", FileRole::kNewFile, SystemCause::kInUse);
+            }),
+       "書き出し用の一時ファイル「.dd0a1b」を、作業ファイルと置き換えられません。"
+       "ほかのプログラムがファイルを使用中です。",
+       "ほかのプログラムで書き出し用の一時ファイル「.dd0a1b」を開いている場合は閉じて、しばらく"
+       "待ってから、もう一度実行してください。",
+       "Cannot put the new file \".dd0a1b\" that was to replace the work file in its place: in "
+       "use by another program.",
+       "If the new file \".dd0a1b\" that was to replace the work file is open in another program, "
+       "close it; then wait a moment and run the command again."},
       {"no new file beside the work file",
        With(Failure::kFileCannotCreateBeside,
             [](ErrorFacts& f) {

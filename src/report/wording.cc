@@ -101,6 +101,21 @@ constexpr FailureWording kFailureWordings[] = {
       "--check-table needs the name of the tolerance table file to check."},
      {"「diadim --check-table ファイル名」の形で実行してください。",
       "Run it as \"diadim --check-table FILE\"."}},
+    // A character that the code page cannot hold, from a host that passes
+    // Unicode.
+    {Failure::kParameterOutsideCodePage,
+     FactCase::kNoParameter,
+     {"--check-table の後のファイル名に、システムの文字コードで表せない文字{character}があります。",
+      "The name after --check-table holds the character {character}, which the system's code "
+      "page cannot hold."},
+     {"この文字を使わずに指定し直して、もう一度実行してください。",
+      "Give it without this character and run the command again."}},
+    {Failure::kParameterOutsideCodePage,
+     FactCase::kAny,
+     {"{parameter}に、システムの文字コードで表せない文字{character}があります。",
+      "{parameter} holds the character {character}, which the system's code page cannot hold."},
+     {"この文字を使わずに指定し直して、もう一度実行してください。",
+      "Give it without this character and run the command again."}},
 
     // The work file's items, as the CAD wrote them.
     {Failure::kWorkFileTooManyItems,
@@ -237,6 +252,12 @@ constexpr FailureWording kFailureWordings[] = {
      {"{file}を読み込めません。{reason}{code}", "Cannot read {file}: {reason}{code}"},
      kRunAgain},
     {Failure::kFileCannotWrite,
+     FactCase::kNewFile,
+     {"{file}を、作業ファイルと置き換えられません。{reason}",
+      "Cannot put {file} in its place: {reason}"},
+     {"しばらく待ってから、もう一度実行してください。{ifUnresolved}",
+      "Wait a moment and run the command again. {ifUnresolved}"}},
+    {Failure::kFileCannotWrite,
      FactCase::kAny,
      {"{file}に書き込めません。{reason}{code}", "Cannot write {file}: {reason}{code}"},
      kRunAgain},
@@ -339,6 +360,10 @@ bool Fits(FactCase when, const ErrorFacts& facts, std::string_view foundUtf8) {
       return facts.recordTag == "hs";
     case FactCase::kToleranceTable:
       return facts.fileRole == FileRole::kToleranceTable;
+    case FactCase::kNewFile:
+      return facts.fileRole == FileRole::kNewFile;
+    case FactCase::kNoParameter:
+      return !facts.parameter;
   }
   return false;
 }

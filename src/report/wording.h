@@ -34,6 +34,8 @@ enum class FactCase {
   kFoundFullWidth,  // the text found holds full-width letters, digits or signs
   kScale,           // the record is that of the scales ("hs")
   kToleranceTable,  // the file is the tolerance table
+  kNewFile,         // the file is the new file that was to replace the work file
+  kNoParameter,     // the failure names no parameter
 };
 
 struct FailureWording {

@@ -12,7 +12,7 @@ namespace {
 // Facts that fit `when`, with every fact a sentence may name.
 ErrorFacts FactsFor(FactCase when) {
   ErrorFacts facts;
-  facts.parameter = 5;
+  if (when != FactCase::kNoParameter) facts.parameter = 5;
   facts.parameterName = "extensionGap";
   facts.parameterCount = 5;
   facts.switchName = "/D";
@@ -25,8 +25,9 @@ ErrorFacts FactsFor(FactCase when) {
   facts.record = 14;
   facts.recordText = "ch";
   facts.file = "/d/t.tbl";
-  facts.fileRole =
-      when == FactCase::kToleranceTable ? FileRole::kToleranceTable : FileRole::kWorkFile;
+  facts.fileRole = when == FactCase::kToleranceTable ? FileRole::kToleranceTable
+                   : when == FactCase::kNewFile      ? FileRole::kNewFile
+                                                     : FileRole::kWorkFile;
   facts.systemCode = 2;
   facts.cause = SystemCause::kNotFound;
   facts.found = when == FactCase::kFoundEmpty       ? ""
@@ -35,6 +36,7 @@ ErrorFacts FactsFor(FactCase when) {
   facts.classKey = "H7";
   facts.diameter = 20;
   facts.limit = 50;
+  facts.character = U'\u00FC';
   return facts;
 }
 

@@ -62,7 +62,7 @@ void ReportFailure(const Error& error, std::string_view report) {
       platform::UserReadsJapanese() ? ReportLanguage::kJapanese : ReportLanguage::kEnglish;
   platform::ShowMessageBox(FailureBoxText(error, language,
                                           code ? platform::SystemMessage(*code) : std::string(),
-                                          platform::Utf8OfCodePage));
+                                          platform::Utf8FromCodePage));
 }
 
 // The table check: FILE is everything after "--check-table " and is opened
@@ -70,8 +70,12 @@ void ReportFailure(const Error& error, std::string_view report) {
 // one who checks a table names it from a shell, not from the host's folder.
 // A Windows command line keeps the quotes around a name with blanks; one
 // enclosing pair is not part of the name.
-int CheckTable(std::string_view fileName) {
+int CheckTable(std::string_view fileName, const platform::CommandLine& line) {
   try {
+    if (line.outside) {
+      RefuseCharacterOutsideCodePage(line.argumentText, line.outside->offset,
+                                     line.outside->character, platform::SystemCodePage(), true);
+    }
     if (fileName.size() >= 2 && fileName.front() == '"' && fileName.back() == '"') {
       fileName = fileName.substr(1, fileName.size() - 2);
     }
@@ -186,14 +190,15 @@ Error WorkFileOutOfMemory(std::string_view argumentText) {
 int RunProcess(int argc, char** argv) {
   const unsigned codePage = platform::SetCodePageFromEnvironment();
   InitCodePage(codePage);
-  const std::string argumentText = platform::ArgumentText(argc, argv);
+  const platform::CommandLine line = platform::ReadCommandLine(argc, argv);
+  const std::string& argumentText = line.argumentText;
   if (argumentText == "--help") {
     platform::PrintForUser(kUsage);
     return 0;
   }
-  if (argumentText == kCheckTableOption) return CheckTable("");
+  if (argumentText == kCheckTableOption) return CheckTable("", line);
   if (argumentText.starts_with(std::string(kCheckTableOption) + " ")) {
-    return CheckTable(std::string_view(argumentText).substr(kCheckTableOption.size() + 1));
+    return CheckTable(std::string_view(argumentText).substr(kCheckTableOption.size() + 1), line);
   }
   if (argumentText == "--version") {
     platform::PrintForUser("diadim " DIADIM_VERSION "\n");
@@ -207,6 +212,13 @@ int RunProcess(int argc, char** argv) {
                     .substr(std::min(argumentText.size(), kExplainOption.size() + 1))
               : std::string_view(argumentText);
   try {
+    // Before anything is read: a text that the code page cannot carry would
+    // reach a file name or a record as something else.
+    if (line.outside) {
+      const std::size_t skipped = argumentText.size() - runArguments.size();
+      RefuseCharacterOutsideCodePage(runArguments, line.outside->offset - skipped,
+                                     line.outside->character, codePage);
+    }
     if (explain) {
       Explain(runArguments, codePage);
     } else {

@@ -25,6 +25,7 @@ Faults:
 - the work file or the table is not a plain file: a device (/dev/zero, which
   never ends, and /dev/tty) or a FIFO (whose open would wait for a writer):
   refused at once;
+- the replace keeps the work file's owner, group (as root: any) and mode;
 - the work file in folders of ASCII and of Japanese names, named by its path
   from the current directory, 300 characters in all: replaced; read-only
   there, the report names it.
@@ -162,7 +163,8 @@ class Check:
     """One run: the files before it, how it is started, what it must give."""
 
     def __init__(self, name, files, args, kind=None, detail=None, expected=None,
-                 unprivileged=False, file_size=None, memory=None, setup=None, max_seconds=None):
+                 unprivileged=False, file_size=None, memory=None, setup=None, max_seconds=None,
+                 verify=None):
         self.name = name
         self.files = files
         self.args = args
@@ -174,6 +176,7 @@ class Check:
         self.memory = memory
         self.setup = setup
         self.max_seconds = max_seconds
+        self.verify = verify  # verify(scratch): problems of what the bytes do not show
 
     def carry_out(self, runner):
         scratch = tempfile.mkdtemp(prefix="diadim-fault-")
@@ -193,10 +196,11 @@ class Check:
             except subprocess.TimeoutExpired:
                 return [f"  still running after {self.max_seconds * 2 if self.max_seconds else 300} s"]
             after = snapshot(scratch)
+            verified = self.verify(scratch) if self.verify else []
         finally:
             os.chmod(scratch, 0o700)
             shutil.rmtree(scratch, ignore_errors=True)
-        return self.judge(result, before, after)
+        return self.judge(result, before, after) + verified
 
     def judge(self, result, before, after):
         problems = []
@@ -258,6 +262,30 @@ def set_mode(name, mode):
     return setup
 
 
+def keeps_owner_and_mode(mode, owner):
+    """Setup and verify: the work file with `mode` and, where the harness may
+    give it (root), the owner and group `owner`; the replaced work file must
+    have them still."""
+    def setup(scratch):
+        path = os.path.join(scratch, "work.txt")
+        if os.geteuid() == 0:
+            os.chown(path, *owner)
+        os.chmod(path, mode)
+
+    def verify(scratch):
+        status = os.stat(os.path.join(scratch, "work.txt"))
+        want_owner = owner if os.geteuid() == 0 else (os.geteuid(), os.getegid())
+        problems = []
+        if stat.S_IMODE(status.st_mode) != mode:
+            problems.append(f"  mode {stat.S_IMODE(status.st_mode):o} after the replace, "
+                            f"expected {mode:o}")
+        if (status.st_uid, status.st_gid) != want_owner:
+            problems.append(f"  owner and group {status.st_uid}:{status.st_gid} after the "
+                            f"replace, expected {want_owner[0]}:{want_owner[1]}")
+        return problems
+    return dict(setup=setup, verify=verify)
+
+
 def fault_checks(base):
     args = base.args
     files = base.files()
@@ -290,6 +318,11 @@ def fault_checks(base):
         Check("table is a FIFO", files, args, **file_error,
               detail='tol.txt": a pipe, not a file on a disk', max_seconds=5,
               setup=replace_with("tol.txt", os.mkfifo)),
+        # The replace gives the new file the work file's owner, group and
+        # mode (as root: any owner), not those of a file made anew.
+        Check("replace keeps owner, group and mode", files, args,
+              expected={b"work.txt": base.result},
+              **keeps_owner_and_mode(0o640, (1234, 5678))),
         # The new file is made beside the work file; a long name must not
         # make its name too long.
         Check("work file with a 255-byte name",

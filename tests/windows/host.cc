@@ -21,17 +21,29 @@
 //   stderr     "none" (the default) or "pipe": a pipe for diadim's
 //              standard error, read by the host; "gone": a pipe whose
 //              reader the host closed before the start; "readonly": a file
-//              handle without write access
+//              handle without write access; "nul": the device NUL
 //   console    "1": the host opens a console of its own before the start,
-//              as cmd has one, and reads back what diadim wrote on it
+//              as cmd has one, and reads back what diadim wrote on it;
+//              "hidden": the same, with the console's window hidden
 //   hold       milliseconds for which the host keeps the work file open
 //              without FILE_SHARE_DELETE from just before the start, as a
 //              host or a virus scanner may (0: not at all)
 //   holdfile   the file held, a name in the directory (default: the work
-//              file)
+//              file); "new": diadim's new file, opened as soon as it shows
+//              up in the directory, as a scanner or a sync tool opens a
+//              file just written, and held from then on
 //   holdaccess "read" (the default) or "write": the holder's access
 //   holdshare  the sharing the holder allows, letters of "rwd" (read,
 //              write, delete; default "rw"); "-" for none
+//   kill       milliseconds after the start at which the host ends
+//              diadim.exe (TerminateProcess), as a host does at its own
+//              time-out (0: never)
+//   kills      instead of one run, this many runs, each ended at a random
+//              time between 0 and "killmax" milliseconds after its start,
+//              or, with "killafter=newfile", after the new file shows up in
+//              the directory (random numbers from "seed"); the work file is
+//              written anew before each, and "expected" names a file of the
+//              bytes of a run that ended by itself
 //   result     a file for the outcome, "key=value" lines in UTF-8:
 //              console (1 if the host had a console it did not ask
 //              for), screen (the console's text, with "console=1"), exit (the
@@ -41,7 +53,13 @@
 //              stderr (what came through the pipe), attributes (the work
 //              file's attributes afterwards, in hexadecimal), dacl_before
 //              and dacl (its access rights before the start and afterwards,
-//              in SDDL)
+//              in SDDL), killed and new_file_at_kill (1 when the host ended
+//              diadim, and whether a new file was in the folder then),
+//              new_file_held (1 when the host got hold of the new file);
+//              with "kills": runs, finished (ended by themselves), killed,
+//              killed_with_new_file, left_behind (new files that stayed
+//              after the kill), damaged (work files neither as written nor
+//              as a finished run leaves them)
 //   output     a file for the work file's bytes as the host reads them back
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
@@ -56,6 +74,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host_files.h"
 
@@ -154,6 +173,115 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// The new files (".dd" and four letters or digits) in `directory`.
+std::vector<std::wstring> NewFilesIn(const std::wstring& directory) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW((directory + L"\\.dd*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(found.cFileName);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+// Ends the run `process` as a host at its time-out does; true when a new
+// file was in `directory` at that moment. The process is stopped first, so
+// that what the folder shows is what the kill meets.
+bool Kill(const PROCESS_INFORMATION& process, const std::wstring& directory) {
+  ::SuspendThread(process.hThread);
+  const bool newFile = !NewFilesIn(directory).empty();
+  ::TerminateProcess(process.hProcess, 99);
+  ::WaitForSingleObject(process.hProcess, kRunTimeoutMs);
+  return newFile;
+}
+
+// A holder of diadim's new file: opens it as soon as it shows up, as a
+// scanner or a sync tool does, and keeps it for `holdMs`.
+struct NewFileHolder {
+  std::wstring directory;
+  DWORD access = GENERIC_READ;
+  DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  DWORD holdMs = 0;
+  volatile LONG stop = 0;
+  volatile LONG held = 0;
+};
+
+DWORD WINAPI HoldNewFile(void* parameter) {
+  NewFileHolder& holder = *static_cast<NewFileHolder*>(parameter);
+  while (holder.stop == 0) {
+    for (const std::wstring& name : NewFilesIn(holder.directory)) {
+      const HANDLE file =
+          ::CreateFileW((holder.directory + L"\\" + name).c_str(), holder.access, holder.share,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE) continue;
+      holder.held = 1;
+      ::Sleep(holder.holdMs);
+      ::CloseHandle(file);
+      return 0;
+    }
+  }
+  return 0;
+}
+
+// Many runs, each ended at a random moment (job key "kills"): what the
+// kills met and what they left.
+int KillRuns(std::map<std::string, std::string>& job, const std::wstring& directory,
+             const std::wstring& workFile, const std::string& input) {
+  std::string expected;
+  if (!ReadAll(FromUtf8(job["expected"]), expected)) return 2;
+  const int runs = std::atoi(job["kills"].c_str());
+  const unsigned killMax = static_cast<unsigned>(std::atoi(job["killmax"].c_str()));
+  const bool afterNewFile = job["killafter"] == "newfile";
+  unsigned random = static_cast<unsigned>(std::atoi(job["seed"].c_str())) * 2654435761u + 1;
+  int finished = 0, killed = 0, killedWithNewFile = 0, leftBehind = 0, damaged = 0;
+  for (int run = 0; run < runs; ++run) {
+    if (!WriteAll(workFile, input)) return 2;
+    random = random * 1664525u + 1013904223u;
+    const DWORD delay = (random >> 8) % (killMax + 1);
+    std::wstring commandLine =
+        L"\"" + FromUtf8(job["program"]) + L"\" " + FromUtf8(job["arguments"]);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          directory.c_str(), &startup, &process)) {
+      return 5;
+    }
+    if (afterNewFile) {
+      while (NewFilesIn(directory).empty() &&
+             ::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+      }
+    }
+    if (::WaitForSingleObject(process.hProcess, delay) == WAIT_OBJECT_0) {
+      ++finished;
+    } else {
+      ++killed;
+      if (Kill(process, directory)) ++killedWithNewFile;
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    // What the kill's closing of the handles deletes may take a moment.
+    if (!NewFilesIn(directory).empty()) ::Sleep(300);
+    for (const std::wstring& name : NewFilesIn(directory)) {
+      ++leftBehind;
+      ::SetFileAttributesW((directory + L"\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+      ::DeleteFileW((directory + L"\\" + name).c_str());
+    }
+    std::string content;
+    if (!ReadAll(workFile, content) || (content != input && content != expected)) ++damaged;
+  }
+  std::string result;
+  result += "runs=" + std::to_string(runs) + "\n";
+  result += "finished=" + std::to_string(finished) + "\n";
+  result += "killed=" + std::to_string(killed) + "\n";
+  result += "killed_with_new_file=" + std::to_string(killedWithNewFile) + "\n";
+  result += "left_behind=" + std::to_string(leftBehind) + "\n";
+  result += "damaged=" + std::to_string(damaged) + "\n";
+  return WriteAll(FromUtf8(job["result"]), result) ? 0 : 6;
+}
+
 int Host(const std::wstring& jobPath) {
   // A GUI host has neither a console nor standard handles; whatever Wine
   // gave this process for them is dropped, so that diadim inherits none.
@@ -165,11 +293,19 @@ int Host(const std::wstring& jobPath) {
   const bool hadConsole = ::GetConsoleWindow() != nullptr;
 
   std::map<std::string, std::string> job = ReadJob(jobPath);
-  const bool console = job["console"] == "1";
+  const bool console = job["console"] == "1" || job["console"] == "hidden";
   if (console) {
     if (!::AllocConsole()) return 7;
     // Wide enough that no report line wraps.
     ::SetConsoleScreenBufferSize(::GetStdHandle(STD_OUTPUT_HANDLE), {400, 100});
+    // The console's window, which may come a moment after the console.
+    HWND window = nullptr;
+    for (int wait = 0; wait < 500 && window == nullptr; ++wait) {
+      window = ::GetConsoleWindow();
+      if (window == nullptr) ::Sleep(10);
+    }
+    if (window == nullptr) return 7;
+    if (job["console"] == "hidden") ::ShowWindow(window, SW_HIDE);
   }
   const std::wstring directory = FromUtf8(job["directory"]);
   const std::wstring workFile = directory + L"\\" + FromUtf8(job["workfile"]);
@@ -178,6 +314,7 @@ int Host(const std::wstring& jobPath) {
   if (hasWorkFile && (!ReadAll(FromUtf8(job["input"]), input) || !WriteAll(workFile, input))) {
     return 2;
   }
+  if (!job["kills"].empty()) return KillRuns(job, directory, workFile, input);
   DWORD attributes = 0;
   for (const char c : job["attributes"]) {
     if (c == 'h') attributes |= FILE_ATTRIBUTE_HIDDEN;
@@ -199,21 +336,31 @@ int Host(const std::wstring& jobPath) {
   if (attributes != 0 && !::SetFileAttributesW(workFile.c_str(), attributes)) return 8;
 
   const int holdMs = std::atoi(job["hold"].c_str());
+  const DWORD holdAccess =
+      job["holdaccess"] == "write" ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+  DWORD holdShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  if (!job["holdshare"].empty()) {
+    holdShare = 0;
+    for (const char c : job["holdshare"]) {
+      if (c == 'r') holdShare |= FILE_SHARE_READ;
+      if (c == 'w') holdShare |= FILE_SHARE_WRITE;
+      if (c == 'd') holdShare |= FILE_SHARE_DELETE;
+    }
+  }
   HANDLE held = INVALID_HANDLE_VALUE;
-  if (holdMs > 0) {
+  NewFileHolder newFileHolder;
+  HANDLE holderThread = nullptr;
+  if (holdMs > 0 && job["holdfile"] == "new") {
+    newFileHolder.directory = directory;
+    newFileHolder.access = holdAccess;
+    newFileHolder.share = holdShare;
+    newFileHolder.holdMs = static_cast<DWORD>(holdMs);
+    holderThread = ::CreateThread(nullptr, 0, HoldNewFile, &newFileHolder, 0, nullptr);
+    if (holderThread == nullptr) return 3;
+  } else if (holdMs > 0) {
     const std::wstring holdFile =
         job["holdfile"].empty() ? workFile : directory + L"\\" + FromUtf8(job["holdfile"]);
-    const DWORD access = job["holdaccess"] == "write" ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    if (!job["holdshare"].empty()) {
-      share = 0;
-      for (const char c : job["holdshare"]) {
-        if (c == 'r') share |= FILE_SHARE_READ;
-        if (c == 'w') share |= FILE_SHARE_WRITE;
-        if (c == 'd') share |= FILE_SHARE_DELETE;
-      }
-    }
-    held = ::CreateFileW(holdFile.c_str(), access, share, nullptr, OPEN_EXISTING,
+    held = ::CreateFileW(holdFile.c_str(), holdAccess, holdShare, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (held == INVALID_HANDLE_VALUE) return 3;
   }
@@ -235,9 +382,12 @@ int Host(const std::wstring& jobPath) {
     }
   }
   HANDLE readOnly = INVALID_HANDLE_VALUE;
-  if (job["stderr"] == "readonly") {
-    readOnly = ::CreateFileW(jobPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (job["stderr"] == "readonly" || job["stderr"] == "nul") {
+    readOnly = job["stderr"] == "nul"
+                   ? ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                   : ::CreateFileW(jobPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (readOnly == INVALID_HANDLE_VALUE) return 4;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdError = readOnly;
@@ -256,8 +406,15 @@ int Host(const std::wstring& jobPath) {
   Seen seen;
   seen.processId = process.dwProcessId;
   std::string exit = "timeout";
+  const ULONGLONG killMs = static_cast<ULONGLONG>(std::atoi(job["kill"].c_str()));
+  bool killed = false;
+  bool newFileAtKill = false;
   for (;;) {
     const ULONGLONG elapsed = ::GetTickCount64() - started;
+    if (killMs > 0 && elapsed >= killMs) {
+      killed = true;
+      newFileAtKill = Kill(process, directory);
+    }
     if (held != INVALID_HANDLE_VALUE && elapsed >= static_cast<ULONGLONG>(holdMs)) {
       ::CloseHandle(held);
       held = INVALID_HANDLE_VALUE;
@@ -276,6 +433,11 @@ int Host(const std::wstring& jobPath) {
   }
   const ULONGLONG elapsedMs = ::GetTickCount64() - started;
   if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
+  if (holderThread != nullptr) {
+    newFileHolder.stop = 1;
+    ::WaitForSingleObject(holderThread, INFINITE);
+    ::CloseHandle(holderThread);
+  }
 
   std::string errorText;
   if (pipeRead != nullptr) {
@@ -314,6 +476,9 @@ int Host(const std::wstring& jobPath) {
   result += "attributes=" + std::string(attributesAfter) + "\n";
   result += "dacl_before=" + ToUtf8(daclBefore) + "\n";
   result += "dacl=" + ToUtf8(daclAfter) + "\n";
+  result += "killed=" + std::string(killed ? "1" : "0") + "\n";
+  result += "new_file_at_kill=" + std::string(newFileAtKill ? "1" : "0") + "\n";
+  result += "new_file_held=" + std::string(newFileHolder.held ? "1" : "0") + "\n";
   return WriteAll(FromUtf8(job["result"]), result) ? 0 : 6;
 }
 

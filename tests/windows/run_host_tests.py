@@ -231,12 +231,19 @@ class HostRun:
 
     def __init__(self, session, binary, host, name, case, stderr="none", hold=0, ui="ja",
                  console=False, arguments=None, work_folder="", work_name=None, attributes="",
-                 dacl="", hold_file="", hold_access="read", hold_share=""):
+                 dacl="", hold_file="", hold_access="read", hold_share="", names=None, decoys=None, job_extra=None):
         self.session = session
         self.case_dir = os.path.join(CASES, case)
         args = open(os.path.join(self.case_dir, "args"), "rb").read().decode("ascii").rstrip("\r\n")
         self.work_name = work_name or args.split(" ")[0]
         self.arguments = arguments or args
+        # The case's files under other names (a parameter that names one is
+        # renamed with it), and files of the run's own beside them, which
+        # must stay as they are.
+        self.names = names or {}
+        self.decoys = decoys or {}
+        if self.names:
+            self.arguments = " ".join(self.run_name(p) for p in self.arguments.split(" "))
         self.root = os.path.join(session.prefix, "drive_c", "tests", name)
         shutil.rmtree(self.root, ignore_errors=True)
         self.folder = os.path.join(self.root, "図面")
@@ -245,7 +252,7 @@ class HostRun:
         # names), named by its path from there.
         self.work_folder = os.path.join(self.folder, work_folder)
         os.makedirs(self.work_folder, exist_ok=True)
-        work_file = self.work_name
+        work_file = self.run_name(self.work_name)
         if work_folder:
             work_file = work_folder.replace("/", "\\") + "\\" + self.work_name
             self.arguments = " ".join([work_file] + self.arguments.split(" ")[1:])
@@ -257,7 +264,12 @@ class HostRun:
         # tolerance table) are there already.
         for name in os.listdir(os.path.join(self.case_dir, "in")):
             if name != self.work_name:
-                shutil.copyfile(os.path.join(self.case_dir, "in", name), os.path.join(self.folder, name))
+                shutil.copyfile(os.path.join(self.case_dir, "in", name),
+                                os.path.join(self.folder, self.run_name(name)))
+        for path, content in self.decoys.items():
+            os.makedirs(os.path.dirname(os.path.join(self.folder, path)), exist_ok=True)
+            with open(os.path.join(self.folder, path), "wb") as f:
+                f.write(content)
         # Tables of the repository that the case names.
         self.tables = []
         tables = os.path.join(self.case_dir, "tables")
@@ -279,10 +291,11 @@ class HostRun:
             "holdfile": hold_file,
             "holdaccess": hold_access,
             "holdshare": hold_share,
-            "console": "1" if console else "0",
+            "console": {False: "0", True: "1"}.get(console, console),
             "result": self.windows(os.path.join(self.root, "result.txt")),
             "output": self.windows(os.path.join(self.root, "output.bin")),
         }
+        job.update(job_extra or {})
         self.job = os.path.join(self.root, "job.txt")
         with open(self.job, "w", encoding="utf-8") as f:
             f.writelines(f"{key}={value}\n" for key, value in job.items())
@@ -291,6 +304,20 @@ class HostRun:
         # The UI language follows LC_MESSAGES; the ANSI code page stays 932.
         self.env["LC_MESSAGES"] = "ja_JP.UTF-8" if ui == "ja" else "C"
         self.process = None
+
+    def run_name(self, name):
+        return self.names.get(name, name)
+
+    def expect_files(self, result, case_files):
+        """The folder holds the case's files (by their names in this run),
+        the tables and the decoys, and each decoy is as it was written."""
+        expected = sorted([self.run_name(n) for n in case_files] + self.tables +
+                          list({path.split("/")[0] for path in self.decoys}))
+        if result["files"] != expected:
+            raise Failure(f"files {result['files']}, expected {expected}")
+        for path, content in self.decoys.items():
+            if result["decoys"][path] != content:
+                raise Failure(f"the file {path} beside the run has changed")
 
     def windows(self, unix_path):
         relative = os.path.relpath(unix_path, os.path.join(self.session.prefix, "drive_c"))
@@ -316,10 +343,15 @@ class HostRun:
             for line in f:
                 key, _, value = line.rstrip("\n").partition("=")
                 result[key] = value
-        result["output"] = open(os.path.join(self.root, "output.bin"), "rb").read()
+        output = os.path.join(self.root, "output.bin")
+        result["output"] = open(output, "rb").read() if os.path.exists(output) else b""
         result["files"] = sorted(os.listdir(self.folder))
         result["work_folder_files"] = sorted(os.listdir(self.work_folder))
-        if result["console"] != "0":
+        result["decoys"] = {}
+        for path in self.decoys:
+            full = os.path.join(self.folder, path)
+            result["decoys"][path] = open(full, "rb").read() if os.path.exists(full) else None
+        if result.get("console", "0") != "0":
             raise Failure("the host had a console")
         return result
 
@@ -335,9 +367,7 @@ class HostRun:
         shutil.rmtree(self.root, ignore_errors=True)
 
     def expect_untouched(self, result):
-        expected_files = sorted(os.listdir(os.path.join(self.case_dir, "in")) + self.tables)
-        if result["files"] != expected_files:
-            raise Failure(f"files {result['files']}, expected {expected_files}")
+        self.expect_files(result, os.listdir(os.path.join(self.case_dir, "in")))
         if result["output"] != self.written:
             raise Failure("the work file is not as the host wrote it")
 
@@ -347,9 +377,7 @@ class HostRun:
         expected = open(os.path.join(self.case_dir, "out", self.work_name), "rb").read()
         if result["output"] != expected:
             raise Failure(f"work file {result['output']!r}, expected {expected!r}")
-        expected_files = sorted(os.listdir(os.path.join(self.case_dir, "out")))
-        if result["files"] != expected_files:
-            raise Failure(f"files {result['files']}, expected {expected_files}")
+        self.expect_files(result, os.listdir(os.path.join(self.case_dir, "out")))
 
 
 def quiet_run(session, binary, host, name, case, **options):
@@ -390,7 +418,7 @@ def flattened(text):
     return re.sub("[~ \u00a0]", "", text)
 
 
-def failure_box(case, ui, screenshot, exit, sentences, stderr="none", **options):
+def failure_box(case, ui, screenshot, exit, sentences, stderr="none", console=False, **options):
     """A failing run started by a GUI host: one message box titled diadim,
     with the sentences `sentences` (each a function of the run's folder in
     Windows form, C:\\tests\\<name>\\図面). `stderr`: none, or a standard
@@ -398,7 +426,8 @@ def failure_box(case, ui, screenshot, exit, sentences, stderr="none", **options)
     HostRun: a file held, attributes, other arguments."""
     def test(session, binary, host, screenshots):
         name = screenshot
-        run = HostRun(session, binary, host, name, case, ui=ui, stderr=stderr, **options)
+        run = HostRun(session, binary, host, name, case, ui=ui, stderr=stderr, console=console,
+                      **options)
         try:
             offset = session.log_offset()
             run.start()
@@ -424,6 +453,11 @@ def failure_box(case, ui, screenshot, exit, sentences, stderr="none", **options)
                     pass
             result = run.finish()
             mapped = session.mapped_since(offset)
+            # A console of the host's own is mapped too, before it hides it.
+            if console:
+                mapped = [w for w in mapped if w == hex(int(window))]
+                if "diadim:" in result["screen"]:
+                    raise Failure(f"the report went to the hidden console: {result['screen']!r}")
             if mapped != [hex(int(window))] or result["windows"] != "1":
                 raise Failure(f"windows mapped: {mapped}, expected just the box {hex(int(window))}")
             if result["exit"] != exit:
@@ -513,6 +547,80 @@ def test_busy_too_long(session, binary, host, _screenshots):
     return f"file error after {elapsed} ms"
 
 
+# Runs ended by the host at a random moment, as a host ends a program at its
+# own time-out: 0 to 40 ms after the start (a run lasts about 30 ms under
+# Wine, and the new file only the last millisecond or so of it), and 0 to
+# 2 ms after the new file shows up in the folder, so that most kills meet
+# it. None may leave a new file behind, or the work file other than as the
+# host wrote it or as a finished run leaves it.
+KILLS = [
+    # name, runs, when the clock starts, the latest kill (ms), kills that
+    # must have met a new file
+    ("from-the-start", 300, "start", 40, 1),
+    ("after-the-new-file", 300, "newfile", 2, 50),
+]
+
+
+def random_kills(name, runs, after, kill_max, met_at_least, may_leave=False):
+    """`may_leave`: a build for drives without hard links, whose new file a
+    kill in one of two short moments leaves behind; counted, not failed."""
+    def test(session, binary, host, _screenshots):
+        expected = os.path.join(CASES, SUCCESS_CASE, "out", "work.txt")
+        run = HostRun(session, binary, host, f"kills-{name}", SUCCESS_CASE,
+                      job_extra={"kills": str(runs), "killafter": after,
+                                 "killmax": str(kill_max), "seed": "23",
+                                 "expected": windows_path(expected)})
+        try:
+            run.start()
+            result = run.finish()
+        finally:
+            run.cleanup()
+        counts = {key: int(result[key]) for key in ("runs", "finished", "killed",
+                                                    "killed_with_new_file", "left_behind",
+                                                    "damaged")}
+        if counts["runs"] != runs or (counts["left_behind"] and not may_leave) or counts["damaged"]:
+            raise Failure(f"{counts}")
+        # The kills must have met the new file often enough to mean something.
+        if counts["killed_with_new_file"] < met_at_least:
+            raise Failure(f"only {counts['killed_with_new_file']} kills met a new file: {counts}")
+        return (f"{counts['runs']} runs, {counts['killed']} killed, "
+                f"{counts['killed_with_new_file']} of them while the new file existed; "
+                f"{counts['left_behind']} new files left, {counts['damaged']} work files damaged")
+    return test
+
+
+def test_kill_during_wait(session, binary, host, _screenshots):
+    """The host holds the work file (no FILE_SHARE_DELETE) for 4 s and
+    ends diadim after 1 s, while it waits with the new file written."""
+    run, result = quiet_run(session, binary, host, "kill-during-wait", SUCCESS_CASE, hold=4000,
+                            job_extra={"kill": "1000"})
+    if result["killed"] != "1" or result["new_file_at_kill"] != "1":
+        raise Failure(f"killed {result['killed']}, a new file at the kill: "
+                      f"{result['new_file_at_kill']}")
+    run.expect_untouched(result)
+    return "killed while it waited with its new file, nothing left, the work file as written"
+
+
+def test_new_file_held(session, binary, host, _screenshots):
+    """A scanner or a sync tool opens the new file as soon as it shows up,
+    without delete sharing, and keeps it for 3 s: the run succeeds, or fails
+    naming the new file; either way no new file stays."""
+    run, result = quiet_run(session, binary, host, "new-file-held", SUCCESS_CASE, stderr="pipe",
+                            hold=3000, hold_file="new", hold_share="rw")
+    if result["exit"] == "0":
+        run.expect_success(result)
+        how = "replaced"
+    else:
+        pattern = (r'diadim: file error: cannot write the new file "C:\tests\new-file-held\図面'
+                   r'\\.dd[0-9a-z]{4}": in use by another program ~')
+        if result["exit"] != "4" or not re.fullmatch(pattern, result["stderr"]):
+            raise Failure(f"exit {result['exit']}, standard error {result['stderr']!r}")
+        run.expect_untouched(result)
+        how = "refused naming the new file"
+    held = "got hold of it" if result["new_file_held"] == "1" else "could not open it"
+    return f"{how}; the holder {held}; nothing left"
+
+
 def case_arguments(case):
     with open(os.path.join(CASES, case, "args"), "rb") as f:
         return f.read().decode("ascii").rstrip("\r\n")
@@ -559,6 +667,52 @@ def held_file(name, held, access, share, hold_ms, outcome):
         if outcome == "at once" and elapsed >= hold_ms:
             raise Failure(f"waited {elapsed} ms for a file that may be read")
         return f"replaced after {elapsed} ms"
+    return test
+
+
+# Names and texts that code page 932 cannot hold, passed by a host that
+# starts diadim.exe with a Unicode command line, each with a decoy beside it:
+# the file that the system's look-alike would have opened, with content
+# that a run would accept. The test's name, the case's files under other
+# names, the decoys, and the parameter refused (position and name) with
+# the character; None: the run succeeds.
+def decoy_of(case_file):
+    with open(os.path.join(CASES, SUCCESS_CASE, "in", case_file), "rb") as f:
+        return f.read()
+
+
+CODE_PAGE_NAMES = [
+    ("work-file-u-umlaut", {"work.txt": "dimü.tmp"}, {"dimu.tmp": decoy_of("work.txt")},
+     "parameter 0 (workFileName)", "U+00FC"),
+    ("table-e-acute", {"tol.txt": "tolérance.tbl"}, {"tolerance.tbl": decoy_of("tol.txt")},
+     "parameter 15 (toleranceTableName)", "U+00E9"),
+    # Code page 932's look-alike of the yen sign is "\": a folder.
+    ("table-yen-sign", {"tol.txt": "公差¥H7.tbl"}, {"公差/H7.tbl": decoy_of("tol.txt")},
+     "parameter 15 (toleranceTableName)", "U+00A5"),
+    # The wave dash that other systems write; code page 932 has the
+    # full-width tilde U+FF5E in its place.
+    ("table-wave-dash", {"tol.txt": "公差〜.tbl"}, {"公差～.tbl": decoy_of("tol.txt")},
+     "parameter 15 (toleranceTableName)", "U+301C"),
+    # A text that the records carry: "O" would be drawn for it.
+    ("symbol-o-stroke", {"N": "Ø"}, {}, "parameter 11 (diameterSymbol)", "U+00D8"),
+    ("japanese-names", {"work.txt": "寸法.tmp", "tol.txt": "公差表.tbl"},
+     {}, None, None),
+]
+
+
+def code_page_name(name, names, decoys, parameter, character):
+    def test(session, binary, host, _screenshots):
+        run, result = quiet_run(session, binary, host, name, SUCCESS_CASE, stderr="pipe",
+                                names=names, decoys=decoys)
+        if parameter is None:
+            run.expect_success(result)
+            return f"replaced, {len(decoys)} file(s) beside it untouched"
+        expected = (f"diadim: invalid argument: {parameter} holds {character}, which code page 932 "
+                    "cannot hold ~")
+        if result["exit"] != "3" or result["stderr"] != expected:
+            raise Failure(f"exit {result['exit']}, standard error {result['stderr']!r}")
+        run.expect_untouched(result)
+        return f"refused, {len(decoys)} decoy(s) untouched: {result['stderr']!r}"
     return test
 
 
@@ -740,11 +894,23 @@ TESTS = [
             lambda folder: f'詳細：~diadim: file error: cannot write "{folder}\\work.txt": '
                            "Permission denied"],
         attributes="r")),
+    ("failure-box-ja-character-outside-code-page", failure_box(
+        SUCCESS_CASE, "ja", "ja-character-outside-code-page", "3", [
+            fixed(JA_OUTCOME),
+            fixed("パラメータ 0「作業ファイル名」に、システムの文字コードで表せない文字「ü」（U+00FC）"
+                  "があります。"),
+            fixed("この文字を使わずに指定し直して、もう一度実行してください。"),
+            fixed("詳細：~diadim: invalid argument: parameter 0 (workFileName) holds U+00FC, which "
+                  "code page 932 cannot hold")],
+        names={"work.txt": "dimü.tmp"}, decoys={"dimu.tmp": decoy_of("work.txt")})),
     ("failure-stderr", test_failure_stderr),
     ("console", test_console),
     ("busy-briefly", test_busy_briefly),
     ("busy-too-long", test_busy_too_long),
 ] + [(row[0], held_file(*row)) for row in HELD_FILES] + [
+] + [(f"kills-{row[0]}", random_kills(*row)) for row in KILLS] + [
+    ("kill-during-wait", test_kill_during_wait),
+    ("new-file-held", test_new_file_held),
     ("long-path-ascii", long_path("long-path-ascii", "abcdefghij")),
     ("long-path-japanese", long_path("long-path-japanese", "寸法図面")),
     ("long-path-failure", long_path("long-path-failure", "寸法図面", failure=True)),
@@ -754,10 +920,24 @@ TESTS = [
     ("stderr-read-only", failure_box(FAILURE_CASE, "en", "box-stderr-readonly", "4", [
         fixed(EN_OUTCOME), fixed('Cannot open the tolerance table file "missing.tbl": ')],
         stderr="readonly")),
+    # Channels that reach no one: standard error given as NUL, and a console
+    # of the host's whose window it hid. The box shows instead.
+    ("stderr-nul", failure_box(FAILURE_CASE, "ja", "ja-stderr-nul", "4", [
+        fixed(JA_OUTCOME), fixed("公差表ファイル「missing.tbl」を開けません。")],
+        stderr="nul")),
+    ("console-hidden", failure_box(FAILURE_CASE, "ja", "ja-console-hidden", "4", [
+        fixed(JA_OUTCOME), fixed("公差表ファイル「missing.tbl」を開けません。")],
+        console="hidden")),
     ("attributes", test_attributes),
     ("access-rights", test_access_rights),
     ("device-names", test_device_names),
-]
+] + [(f"code-page-{row[0]}", code_page_name(*row)) for row in CODE_PAGE_NAMES]
+
+
+# The tests that diadim_without_hard_links.exe, diadim.exe as on a drive
+# without hard links, runs too: its new file is renamed over the work file.
+WITHOUT_HARD_LINKS = ["success", "busy-briefly", "busy-too-long", "work-open-for-writing-too-long",
+                      "attributes", "access-rights", "kill-during-wait", "new-file-held"]
 
 
 def main():
@@ -769,6 +949,8 @@ def main():
     parser.add_argument("--display", default=":91", help="the X display for Xvfb (default :91)")
     parser.add_argument("--screenshots", help="a folder for the screenshots of the message box")
     parser.add_argument("--only", help="run only the tests whose name contains this text")
+    parser.add_argument("--binary-without-hard-links",
+                        help="diadim_without_hard_links.exe, to run some tests with too")
     args = parser.parse_args()
     # Stopped from outside (a time-out): the Session still ends what it started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
@@ -784,14 +966,21 @@ def main():
     except Failure as failure:
         failed += 1
         print(f"FAIL executable: {failure}")
+    runs = [(name, test, binary) for name, test in TESTS]
+    if args.binary_without_hard_links:
+        other = os.path.abspath(args.binary_without_hard_links)
+        runs += [(f"without-hard-links-{name}", test, other) for name, test in TESTS
+                 if name in WITHOUT_HARD_LINKS]
+        runs += [(f"without-hard-links-kills-{row[0]}", random_kills(*row, may_leave=True), other)
+                 for row in KILLS]
     try:
         with Session(prefix, args.display) as session:
-            for name, test in TESTS:
+            for name, test, tested in runs:
                 if args.only and args.only not in name:
                     continue
                 started = time.time()
                 try:
-                    note = test(session, binary, host, args.screenshots)
+                    note = test(session, tested, host, args.screenshots)
                     passed += 1
                     print(f"ok {name}: {note} ({time.time() - started:.1f} s)")
                 except (Failure, subprocess.TimeoutExpired) as failure:
