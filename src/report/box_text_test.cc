@@ -418,12 +418,14 @@ std::vector<Case> Cases() {
             }),
        "書き出し用の一時ファイル「.dd0a1b」を、作業ファイルと置き換えられません。"
        "ほかのプログラムがファイルを使用中です。",
-       "ほかのプログラムで書き出し用の一時ファイル「.dd0a1b」を開いている場合は閉じて、しばらく"
-       "待ってから、もう一度実行してください。",
+       "ウイルス対策ソフトなどが書き出し用の一時ファイル「.dd0a1b」を調べている可能性があります。"
+       "しばらく待ってから、もう一度実行してください。解決しない場合は、CAD "
+       "管理者に連絡してください。",
        "Cannot put the new file \".dd0a1b\" that was to replace the work file in its place: in "
        "use by another program.",
-       "If the new file \".dd0a1b\" that was to replace the work file is open in another program, "
-       "close it; then wait a moment and run the command again."},
+       "A program such as a virus scanner may be examining the new file \".dd0a1b\" that was to "
+       "replace the work file. Wait a moment and run the command again. If that does not help, "
+       "tell your CAD administrator."},
       {"no new file beside the work file",
        With(Failure::kFileCannotCreateBeside,
             [](ErrorFacts& f) {

@@ -309,6 +309,14 @@ constexpr CauseAdvice kCauseAdvice[] = {
       "もう一度実行してください。",
       "If the tolerance table file is open in a spreadsheet or another program, close it; then "
       "wait a moment and run the command again."}},
+    // The new file is held by a scanner or an indexer that looks at every
+    // file just written, which no drafter can close.
+    {SystemCause::kInUse,
+     FactCase::kNewFile,
+     {"ウイルス対策ソフトなどが{file}を調べている可能性があります。しばらく待ってから、もう一度"
+      "実行してください。{ifUnresolved}",
+      "A program such as a virus scanner may be examining {file}. Wait a moment and run the "
+      "command again. {ifUnresolved}"}},
     {SystemCause::kInUse, FactCase::kAny, kWaitForTheHolder},
     {SystemCause::kBeingDeleted, FactCase::kAny, kWaitForTheHolder},
     {SystemCause::kReadOnly,
