@@ -45,6 +45,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 EXIT_STATUS = {
     "out of range": 1,
@@ -240,6 +241,8 @@ class WineRunner:
 
     BATCH_NAME = "diadim-e2e.bat"
 
+    START_ATTEMPTS = 3
+
     def __init__(self, binary, prefix):
         self.binary = binary
         self.prefix = os.path.abspath(prefix)
@@ -384,7 +387,18 @@ class WineRunner:
         else:
             argv = ["cmd", "/c", command.encode("utf-8")]
         try:
-            return self.wine(*argv, cwd=cwd)
+            # diadim.exe never fails without its report, and standard error is
+            # a file here: a failure with nothing on it is a start that cmd
+            # could not make (on a busy machine the emulation now and then
+            # fails to create a process), which has run nothing. It is tried
+            # again, and said so.
+            for attempt in range(1, self.START_ATTEMPTS + 1):
+                done = self.wine(*argv, cwd=cwd)
+                if done.returncode == 0 or done.stderr or attempt == self.START_ATTEMPTS:
+                    return done
+                print(f"note: start {attempt} gave exit status {done.returncode} and no report "
+                      f"(standard output {done.stdout[:200]!r}): tried again", file=sys.stderr)
+                time.sleep(0.2 * attempt)
         finally:
             if link:
                 os.remove(link)
