@@ -232,6 +232,11 @@ std::string FactText(std::string_view name, std::string_view argument, const Fil
   if (name == "passed") return PassedParameters(c);
   if (name == "found") return Shown(f.found.value_or(""), c.toUtf8);
   if (name == "switch") return f.switchName;
+  if (name == "switchExample") {
+    // A deviation as it is usually given: a lower one below the size, an
+    // upper one above it.
+    return f.switchName + (f.switchName == "/U" ? "+0.005" : "-0.012");
+  }
   if (name == "limit") return Grouped(f.limit.value_or(0));
   if (name == "item") return Item(c);
   if (name == "place") return ValuePlace(c);

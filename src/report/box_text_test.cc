@@ -59,9 +59,10 @@ constexpr const char* kSettingsJa = "このコマンドの設定の修正を、C
 constexpr const char* kSettingsEn =
     "Ask your CAD administrator to correct the settings of this command.";
 constexpr const char* kPickJa =
-    "点を指示し直して、もう一度実行してください。解決しない場合は、CAD 管理者に連絡してください。";
+    "4 点を指示し直して、もう一度実行してください。解決しない場合は、CAD "
+    "管理者に連絡してください。";
 constexpr const char* kPickEn =
-    "Pick the points again and run the command again. If that does not help, tell your CAD "
+    "Pick the four points again and run the command again. If that does not help, tell your CAD "
     "administrator.";
 constexpr const char* kCadPointJa =
     "作業ファイルは CAD が書き出すもので、点を指示し直しても直りません。CAD "
@@ -71,12 +72,13 @@ constexpr const char* kCadPointEn =
     "CAD administrator, with the details below.";
 // A broken table row never sends the drafter to another tolerance class.
 constexpr const char* kTableJa =
-    "公差表に誤りがあります。公差クラスは変えずに、CAD 管理者に公差表の修正を依頼してください。";
+    "公差表に誤りがあります。公差クラスを変更して回避せずに、CAD "
+    "管理者に公差表の修正を依頼してください。";
 constexpr const char* kTableEn =
-    "The tolerance table has an error. Keep the tolerance class, and ask your CAD administrator "
-    "to correct the table.";
+    "The tolerance table has an error. Do not change the tolerance class to get round it; ask "
+    "your CAD administrator to correct the table.";
 constexpr const char* kHostJa =
-    "CAD が書き出した作業ファイルが、diadim の読める形になっていません。CAD "
+    "CAD が書き出した作業ファイルが、diadim が読める形式になっていません。CAD "
     "管理者に連絡し、下の詳細を伝えてください。";
 constexpr const char* kHostEn =
     "The work file that the CAD program wrote is not in the form diadim reads. Tell your CAD "
@@ -164,13 +166,13 @@ std::vector<Case> Cases() {
               f.switchName = "/D";
             }),
        "パラメータ\u00a018「下の許容差（/D）」の値「D」が短すぎます。先頭の 2 文字（通常は /D）"
-       "に続けて、許容差の値を書きます。",
-       "許容差の指定を確かめて、もう一度実行してください。解決しない場合は、CAD "
-       "管理者に連絡してください。",
+       "に続けて、許容差の値を書きます（例：/D-0.012）。",
+       "許容差の指定（/D・/U）を確かめて、もう一度実行してください。許容差がコマンドの設定に"
+       "書かれている場合は、CAD 管理者に修正を依頼してください。",
        "Parameter 18 (lowerDeviationArg), \"D\", is too short: the deviation must follow two "
-       "characters such as /D.",
-       "Check the deviations given and run the command again. If that does not help, tell your "
-       "CAD administrator."},
+       "characters such as /D, as in /D-0.012.",
+       "Check the deviations given (/D and /U) and run the command again. If they stand in the "
+       "settings of this command, ask your CAD administrator to correct them."},
       {"decimals negative",
        With(Failure::kDecimalsNegative, [](ErrorFacts& f) { Parameter(f, 10, "decimals", "-1"); }),
        "パラメータ\u00a010「小数点以下の桁数」の値「-1」が負の数です。0 以上の値が必要です。",
@@ -190,10 +192,10 @@ std::vector<Case> Cases() {
        "パラメータ\u00a015「公差表ファイル名」に、システムの文字コードで表せない文字「¥」（U+"
        "00A5）が"
        "あります。",
-       "この文字を使わずに指定し直して、もう一度実行してください。",
+       "このコマンドの設定から、この文字を除くよう、CAD 管理者に依頼してください。",
        "Parameter 15 (toleranceTableName) holds the character \"¥\" (U+00A5), which the "
        "system's code page cannot hold.",
-       "Give it without this character and run the command again."},
+       "Ask your CAD administrator to remove this character from the settings of this command."},
       {"name to check outside the code page",
        With(Failure::kParameterOutsideCodePage, [](ErrorFacts& f) { f.character = 0xD800; }),
        "--check-table の後のファイル名に、システムの文字コードで表せない文字 U+D800 があります。",
@@ -249,20 +251,22 @@ std::vector<Case> Cases() {
        "Row 4 of the tolerance table is the row of H7 for the size 20\u00a0mm, but it has no "
        "lower deviation.",
        kTableEn},
-      // A note row is no fault of the table: the drafter checks the points
-      // and the class.
+      // A note row is no fault of the table: the drafter checks the points,
+      // and the designer the class.
       {"note row",
        With(Failure::kTableRowNote,
             [](ErrorFacts& f) {
               Row(f, 513, "t6/24/no ISO 286 value up to 24 mm", "t6", 20);
               f.found = "no ISO 286 value up to 24 mm";
             }),
-       "公差表の 513\u00a0行目は注記行です。JIS\u00a0B\u00a00401-2（ISO\u00a0286-2）には、"
-       "図示サイズ 20\u00a0mm の t6 の許容差が規定されていません。",
-       "直径を指示した 2 点（P1・P2）と公差クラスが正しいか、確かめてください。",
+       "JIS\u00a0B\u00a00401-2（ISO\u00a0286-2）には、図示サイズ 20\u00a0mm に対する t6 "
+       "の許容差が規定されていません（公差表の 513\u00a0行目の注記）。",
+       "直径を指示した 2 点（P1・P2）が正しいか確かめてください。正しい場合は、この図示サイズに "
+       "t6 は使えないため、公差クラスを設計者に確認してください。",
        "Row 513 of the tolerance table is a note: ISO\u00a0286-2 gives no deviations of t6 for "
        "the size 20\u00a0mm.",
-       "Check the two points picked for the diameter (P1 and P2) and the tolerance class."},
+       "Check the two points picked for the diameter (P1 and P2). If they are right, t6 cannot be "
+       "used at this size: ask the designer about the tolerance class."},
       {"text kind beyond the values",
        With(Failure::kItemNoValue,
             [](ErrorFacts& f) {
@@ -325,7 +329,7 @@ std::vector<Case> Cases() {
        kCadPointEn},
       {"point record missing",
        With(Failure::kPointRecordMissing, [](ErrorFacts& f) { f.recordTag = "hp3"; }),
-       "作業ファイルに、指示点\u00a0P3（寸法線を引く位置、hp3）のレコードがありません。", kPickJa,
+       "作業ファイルに、指示点\u00a0P3（寸法線を引く位置、hp3）がありません。", kPickJa,
        "The work file has no record of point P3 (hp3, where the dimension line goes).", kPickEn},
       {"point without y",
        With(Failure::kPointNoY, [](ErrorFacts& f) { Item(f, 4, "hp1   5", "hp1"); }),
@@ -367,8 +371,9 @@ std::vector<Case> Cases() {
               f.record = 14;
               f.recordText = "ch 1 2 0 1 \"+0.1\r\n";
             }),
-       "作業ファイルに書き戻すレコード 14「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が入るため、書き戻せ"
-       "ません。このコマンドの設定か公差表の文字に改行が含まれています。",
+       "作業ファイルに書き戻すレコード\u00a014「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が含まれる"
+       "ため、寸法を記入できません。この改行は、このコマンドの設定か公差表の文字に含まれていた"
+       "ものです。",
        "このコマンドの設定と公差表の確認を、CAD 管理者に依頼してください。",
        "Output record 14, \"ch 1 2 0 1 \"+0.1\\x0D\\x0A\", would hold a line break: a text of the "
        "command's settings or of the tolerance table holds one.",
@@ -406,17 +411,15 @@ std::vector<Case> Cases() {
               f.systemCode.reset();
             }),
        "作業ファイル「w.txt」に書き込めません。ファイルが読み取り専用になっています。",
-       "作業ファイル「w.txt」のプロパティで「読み取り専用」のチェックを外してから、もう一度実行して"
-       "ください。解決しない場合は、CAD 管理者に連絡してください。",
+       "作業ファイル「w.txt」が読み取り専用にならないよう、CAD 管理者に確認を依頼してください。",
        "Cannot write the work file \"w.txt\": the file is read-only.",
-       "Clear \"Read-only\" in the properties of the work file \"w.txt\" and run the command "
-       "again. If that does not help, tell your CAD administrator."},
+       "Ask your CAD administrator to see that the work file \"w.txt\" is not made read-only."},
       {"new file held by another program",
        With(Failure::kFileCannotWrite,
             [](ErrorFacts& f) {
               File(f, "C:\\d\\.dd0a1b", FileRole::kNewFile, SystemCause::kInUse);
             }),
-       "書き出し用の一時ファイル「.dd0a1b」を、作業ファイルと置き換えられません。"
+       "作業ファイルを、書き出し用の一時ファイル「.dd0a1b」に置き換えられません。"
        "ほかのプログラムがファイルを使用中です。",
        "ウイルス対策ソフトなどが書き出し用の一時ファイル「.dd0a1b」を調べている可能性があります。"
        "しばらく待ってから、もう一度実行してください。解決しない場合は、CAD "
@@ -431,8 +434,8 @@ std::vector<Case> Cases() {
             [](ErrorFacts& f) {
               File(f, "w.txt", FileRole::kWorkFile, SystemCause::kNameTaken, 80);
             }),
-       "作業ファイル「w.txt」のフォルダに、一時ファイルを作れません。同じ名前のファイルがすでに"
-       "あります。",
+       "作業ファイル「w.txt」のフォルダに、一時ファイルを作成できません。同じ名前のファイルが"
+       "すでにあります。",
        "そのフォルダに書き込めるか、CAD 管理者に確認を依頼してください。",
        "Cannot create a new file in the folder of the work file \"w.txt\": the name is taken.",
        "Ask your CAD administrator to check that the folder may be written."},
@@ -451,7 +454,7 @@ std::vector<Case> Cases() {
               f.file = "t.tbl";
               f.fileRole = FileRole::kToleranceTable;
             }),
-       "公差表ファイル「t.tbl」を読むためのメモリが足りません。", kMemoryJa,
+       "公差表ファイル「t.tbl」を読み込むためのメモリが足りません。", kMemoryJa,
        "There is not enough memory to read the tolerance table file \"t.tbl\".", kMemoryEn},
       {"work file too large for memory",
        With(Failure::kWorkFileOutOfMemory,
@@ -459,7 +462,7 @@ std::vector<Case> Cases() {
               f.file = "w.txt";
               f.fileRole = FileRole::kWorkFile;
             }),
-       "作業ファイル「w.txt」を読むためのメモリが足りません。", kMemoryJa,
+       "作業ファイル「w.txt」を読み込むためのメモリが足りません。", kMemoryJa,
        "There is not enough memory to read the work file \"w.txt\".", kMemoryEn},
       {"work file that is a device",
        With(Failure::kFileNotPlain,
@@ -492,16 +495,17 @@ TEST(DescribeFailure, AdviceFollowsTheCause) {
   } kCases[] = {
       {SystemCause::kInUse, FileRole::kToleranceTable,
        "表計算ソフトなどで公差表ファイルを開いている場合は閉じて、しばらく待ってから、もう一度実行"
-       "してください。",
+       "してください。解決しない場合は、CAD 管理者に連絡してください。",
        "If the tolerance table file is open in a spreadsheet or another program, close it; then "
-       "wait a moment and run the command again."},
+       "wait a moment and run the command again. If that does not help, tell your CAD "
+       "administrator."},
       {SystemCause::kInUse, FileRole::kWorkFile,
        "ほかのプログラムで作業ファイル「w.txt」を開いている場合は閉じて、しばらく待ってから、"
-       "もう一度実行してください。",
+       "もう一度実行してください。解決しない場合は、CAD 管理者に連絡してください。",
        "If the work file \"w.txt\" is open in another program, close it; then wait a moment and "
-       "run the command again."},
+       "run the command again. If that does not help, tell your CAD administrator."},
       {SystemCause::kDiskFull, FileRole::kWorkFile,
-       "ディスクの空きを増やしてから、もう一度実行してください。解決しない場合は、CAD "
+       "ディスクの空き容量を増やしてから、もう一度実行してください。解決しない場合は、CAD "
        "管理者に連絡してください。",
        "Free some space on the disk and run the command again. If that does not help, tell your "
        "CAD administrator."},
@@ -594,7 +598,7 @@ TEST(DescribeFailure, SaysAnEmptySwitchTextIsEmpty) {
   });
   EXPECT_EQ(DescribeFailure(error, ReportLanguage::kJapanese).what,
             "パラメータ\u00a019「上の許容差（/U）」が空です。先頭の 2 文字（通常は /U）に続けて、"
-            "許容差の値を書きます。");
+            "許容差の値を書きます（例：/U+0.005）。");
 }
 
 TEST(DescribeFailure, TakesTheSystemsOwnWordsForTheReason) {

@@ -15,10 +15,11 @@ namespace {
 constexpr Sentence kCorrectTheSettings = {
     "このコマンドの設定の修正を、CAD 管理者に依頼してください。",
     "Ask your CAD administrator to correct the settings of this command."};
-constexpr Sentence kPickAgain = {"点を指示し直して、もう一度実行してください。{ifUnresolved}",
-                                 "Pick the points again and run the command again. {ifUnresolved}"};
+constexpr Sentence kPickAgain = {
+    "4 点を指示し直して、もう一度実行してください。{ifUnresolved}",
+    "Pick the four points again and run the command again. {ifUnresolved}"};
 constexpr Sentence kCadWroteTheWorkFile = {
-    "CAD が書き出した作業ファイルが、diadim の読める形になっていません。CAD "
+    "CAD が書き出した作業ファイルが、diadim が読める形式になっていません。CAD "
     "管理者に連絡し、下の詳細を伝えてください。",
     "The work file that the CAD program wrote is not in the form diadim reads. Tell your CAD "
     "administrator, with the details below."};
@@ -28,9 +29,10 @@ constexpr Sentence kCadWroteThePoint = {
     "The CAD program writes the work file, so picking the points again does not help. Tell your "
     "CAD administrator, with the details below."};
 constexpr Sentence kCorrectTheTable = {
-    "公差表に誤りがあります。公差クラスは変えずに、CAD 管理者に公差表の修正を依頼してください。",
-    "The tolerance table has an error. Keep the tolerance class, and ask your CAD administrator "
-    "to correct the table."};
+    "公差表に誤りがあります。公差クラスを変更して回避せずに、CAD "
+    "管理者に公差表の修正を依頼してください。",
+    "The tolerance table has an error. Do not change the tolerance class to get round it; ask "
+    "your CAD administrator to correct the table."};
 constexpr Sentence kCheckTheTextKinds = {
     "パラメータ\u00a02{name:2}と 16{name:16}が CAD にある文字種を指しているか、CAD "
     "管理者に確認を依頼してください。",
@@ -49,6 +51,13 @@ constexpr Sentence kRunAgain = {"もう一度実行してください。{ifUnres
 constexpr Sentence kCloseOtherPrograms = {
     "ほかのプログラムを閉じてから、もう一度実行してください。{ifUnresolved}",
     "Close other programs and run the command again. {ifUnresolved}"};
+// The deviations of /D and /U normally stand in the command's settings,
+// which only the CAD administrator can change.
+constexpr Sentence kCheckTheSwitches = {
+    "許容差の指定（/D・/U）を確かめて、もう一度実行してください。許容差がコマンドの設定に書かれて"
+    "いる場合は、CAD 管理者に修正を依頼してください。",
+    "Check the deviations given (/D and /U) and run the command again. If they stand in the "
+    "settings of this command, ask your CAD administrator to correct them."};
 constexpr Sentence kGiveTheDetails = {"CAD 管理者に連絡し、下の詳細を伝えてください。",
                                       "Tell your CAD administrator, with the details below."};
 
@@ -77,19 +86,18 @@ constexpr FailureWording kFailureWordings[] = {
      kCorrectTheSettings},
     {Failure::kSwitchTextTooShort,
      FactCase::kFoundEmpty,
-     {"{parameter}が空です。先頭の 2 文字（通常は {switch}）に続けて、許容差の値を書きます。",
+     {"{parameter}が空です。先頭の 2 文字（通常は {switch}）に続けて、許容差の値を書きます（例："
+      "{switchExample}）。",
       "{parameter}, \"{found}\", is too short: the deviation must follow two characters such as "
-      "{switch}."},
-     {"許容差の指定を確かめて、もう一度実行してください。{ifUnresolved}",
-      "Check the deviations given and run the command again. {ifUnresolved}"}},
+      "{switch}, as in {switchExample}."},
+     kCheckTheSwitches},
     {Failure::kSwitchTextTooShort,
      FactCase::kAny,
      {"{parameter}の値「{found}」が短すぎます。先頭の 2 文字（通常は {switch}）に続けて、"
-      "許容差の値を書きます。",
+      "許容差の値を書きます（例：{switchExample}）。",
       "{parameter}, \"{found}\", is too short: the deviation must follow two characters such as "
-      "{switch}."},
-     {"許容差の指定を確かめて、もう一度実行してください。{ifUnresolved}",
-      "Check the deviations given and run the command again. {ifUnresolved}"}},
+      "{switch}, as in {switchExample}."},
+     kCheckTheSwitches},
     {Failure::kDecimalsNegative,
      FactCase::kAny,
      {"{parameter}の値「{found}」が負の数です。0 以上の値が必要です。",
@@ -102,7 +110,8 @@ constexpr FailureWording kFailureWordings[] = {
      {"「diadim --check-table ファイル名」の形で実行してください。",
       "Run it as \"diadim --check-table FILE\"."}},
     // A character that the code page cannot hold, from a host that passes
-    // Unicode.
+    // Unicode. A parameter is in the command's settings, which the CAD
+    // administrator keeps; the name after --check-table is typed by hand.
     {Failure::kParameterOutsideCodePage,
      FactCase::kNoParameter,
      {"--check-table の後のファイル名に、システムの文字コードで表せない文字{character}があります。",
@@ -114,8 +123,8 @@ constexpr FailureWording kFailureWordings[] = {
      FactCase::kAny,
      {"{parameter}に、システムの文字コードで表せない文字{character}があります。",
       "{parameter} holds the character {character}, which the system's code page cannot hold."},
-     {"この文字を使わずに指定し直して、もう一度実行してください。",
-      "Give it without this character and run the command again."}},
+     {"このコマンドの設定から、この文字を除くよう、CAD 管理者に依頼してください。",
+      "Ask your CAD administrator to remove this character from the settings of this command."}},
 
     // The work file's items, as the CAD wrote them.
     {Failure::kWorkFileTooManyItems,
@@ -149,7 +158,7 @@ constexpr FailureWording kFailureWordings[] = {
     // point record in the wrong form is the CAD's doing.
     {Failure::kPointRecordMissing,
      FactCase::kAny,
-     {"作業ファイルに、{point}のレコードがありません。", "The work file has no record of {point}."},
+     {"作業ファイルに、{point}がありません。", "The work file has no record of {point}."},
      kPickAgain},
     {Failure::kPointNoThreeSpaces,
      FactCase::kAny,
@@ -206,11 +215,13 @@ constexpr FailureWording kFailureWordings[] = {
     // deviations there. The standards' names hold no-break spaces.
     {Failure::kTableRowNote,
      FactCase::kAny,
-     {"{row}は注記行です。JIS\u00a0B\u00a00401-2（ISO\u00a0286-2）には、図示サイズ {diameter} "
-      "の {class} の許容差が規定されていません。",
+     {"JIS\u00a0B\u00a00401-2（ISO\u00a0286-2）には、図示サイズ {diameter} に対する {class} "
+      "の許容差が規定されていません（{row}の注記）。",
       "{row} is a note: ISO\u00a0286-2 gives no deviations of {class} for the size {diameter}."},
-     {"直径を指示した 2 点（P1・P2）と公差クラスが正しいか、確かめてください。",
-      "Check the two points picked for the diameter (P1 and P2) and the tolerance class."}},
+     {"直径を指示した 2 点（P1・P2）が正しいか確かめてください。正しい場合は、この図示サイズに "
+      "{class} は使えないため、公差クラスを設計者に確認してください。",
+      "Check the two points picked for the diameter (P1 and P2). If they are right, {class} "
+      "cannot be used at this size: ask the designer about the tolerance class."}},
 
     // The drawing and the records written back.
     {Failure::kNumberNotFinite,
@@ -221,8 +232,8 @@ constexpr FailureWording kFailureWordings[] = {
       "Pick the points again or check the scale of the drawing. {ifUnresolved}"}},
     {Failure::kRecordHoldsLineEnd,
      FactCase::kAny,
-     {"作業ファイルに書き戻すレコード {record}「{recordText}」に改行が入るため、書き戻せません。"
-      "このコマンドの設定か公差表の文字に改行が含まれています。",
+     {"作業ファイルに書き戻すレコード\u00a0{record}「{recordText}」に改行が含まれるため、寸法を"
+      "記入できません。この改行は、このコマンドの設定か公差表の文字に含まれていたものです。",
       "Output record {record}, \"{recordText}\", would hold a line break: a text of the "
       "command's settings or of the tolerance table holds one."},
      {"このコマンドの設定と公差表の確認を、CAD 管理者に依頼してください。",
@@ -253,7 +264,7 @@ constexpr FailureWording kFailureWordings[] = {
      kRunAgain},
     {Failure::kFileCannotWrite,
      FactCase::kNewFile,
-     {"{file}を、作業ファイルと置き換えられません。{reason}",
+     {"作業ファイルを、{file}に置き換えられません。{reason}",
       "Cannot put {file} in its place: {reason}"},
      {"しばらく待ってから、もう一度実行してください。{ifUnresolved}",
       "Wait a moment and run the command again. {ifUnresolved}"}},
@@ -263,7 +274,7 @@ constexpr FailureWording kFailureWordings[] = {
      kRunAgain},
     {Failure::kFileCannotCreateBeside,
      FactCase::kAny,
-     {"{file}のフォルダに、一時ファイルを作れません。{reason}{code}",
+     {"{file}のフォルダに、一時ファイルを作成できません。{reason}{code}",
       "Cannot create a new file in the folder of {file}: {reason}{code}"},
      {"そのフォルダに書き込めるか、CAD 管理者に確認を依頼してください。",
       "Ask your CAD administrator to check that the folder may be written."}},
@@ -274,11 +285,11 @@ constexpr FailureWording kFailureWordings[] = {
      kGiveTheDetails},
     {Failure::kFileOutOfMemory,
      FactCase::kAny,
-     {"{file}を読むためのメモリが足りません。", "There is not enough memory to read {file}."},
+     {"{file}を読み込むためのメモリが足りません。", "There is not enough memory to read {file}."},
      kCloseOtherPrograms},
     {Failure::kWorkFileOutOfMemory,
      FactCase::kAny,
-     {"{file}を読むためのメモリが足りません。", "There is not enough memory to read {file}."},
+     {"{file}を読み込むためのメモリが足りません。", "There is not enough memory to read {file}."},
      kCloseOtherPrograms},
 };
 
@@ -292,23 +303,24 @@ struct CauseAdvice {
 
 constexpr Sentence kWaitForTheHolder = {
     "ほかのプログラムで{file}を開いている場合は閉じて、しばらく待ってから、もう一度実行して"
-    "ください。",
+    "ください。{ifUnresolved}",
     "If {file} is open in another program, close it; then wait a moment and run the command "
-    "again."};
+    "again. {ifUnresolved}"};
 constexpr Sentence kFreeTheDisk = {
-    "ディスクの空きを増やしてから、もう一度実行してください。{ifUnresolved}",
+    "ディスクの空き容量を増やしてから、もう一度実行してください。{ifUnresolved}",
     "Free some space on the disk and run the command again. {ifUnresolved}"};
 
 constexpr CauseAdvice kCauseAdvice[] = {
     {SystemCause::kNotFound, FactCase::kToleranceTable, kCheckTheTableName},
     {SystemCause::kNotFound, FactCase::kAny, kCheckTheWorkFileName},
-    // A table is often open in a spreadsheet, which holds it.
+    // A table is often open in a spreadsheet, which holds it; a shared table
+    // may be open on another computer, which only someone else can close.
     {SystemCause::kInUse,
      FactCase::kToleranceTable,
      {"表計算ソフトなどで公差表ファイルを開いている場合は閉じて、しばらく待ってから、"
-      "もう一度実行してください。",
+      "もう一度実行してください。{ifUnresolved}",
       "If the tolerance table file is open in a spreadsheet or another program, close it; then "
-      "wait a moment and run the command again."}},
+      "wait a moment and run the command again. {ifUnresolved}"}},
     // The new file is held by a scanner or an indexer that looks at every
     // file just written, which no drafter can close.
     {SystemCause::kInUse,
@@ -319,12 +331,12 @@ constexpr CauseAdvice kCauseAdvice[] = {
       "command again. {ifUnresolved}"}},
     {SystemCause::kInUse, FactCase::kAny, kWaitForTheHolder},
     {SystemCause::kBeingDeleted, FactCase::kAny, kWaitForTheHolder},
+    // The CAD writes the work file; the box names only the file, not its
+    // folder, and a work file that comes out read-only is a setting.
     {SystemCause::kReadOnly,
      FactCase::kAny,
-     {"{file}のプロパティで「読み取り専用」のチェックを外してから、もう一度実行してください。"
-      "{ifUnresolved}",
-      "Clear \"Read-only\" in the properties of {file} and run the command again. "
-      "{ifUnresolved}"}},
+     {"{file}が読み取り専用にならないよう、CAD 管理者に確認を依頼してください。",
+      "Ask your CAD administrator to see that {file} is not made read-only."}},
     {SystemCause::kWriteProtected,
      FactCase::kAny,
      {"書き込みのできるドライブかどうか、CAD 管理者に確認を依頼してください。",

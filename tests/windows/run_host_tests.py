@@ -483,10 +483,10 @@ def failure_box(case, ui, screenshot, exit, sentences, stderr="none", console=Fa
 
 JA_OUTCOME = "エラーのため、寸法を記入できませんでした。図面は変更されていません。"
 EN_OUTCOME = "The dimension could not be drawn because of an error. The drawing is unchanged."
-JA_PICK_AGAIN = "点を指示し直して、もう一度実行してください。解決しない場合は、CAD 管理者に連絡してください。"
+JA_PICK_AGAIN = "4 点を指示し直して、もう一度実行してください。解決しない場合は、CAD 管理者に連絡してください。"
 # A broken table goes to the administrator; the drafter keeps the class.
-JA_TABLE_TO_ADMINISTRATOR = ("公差表に誤りがあります。公差クラスは変えずに、CAD 管理者に公差表の修正を"
-                             "依頼してください。")
+JA_TABLE_TO_ADMINISTRATOR = ("公差表に誤りがあります。公差クラスを変更して回避せずに、CAD 管理者に"
+                             "公差表の修正を依頼してください。")
 JA_SETTINGS_TO_ADMINISTRATOR = "このコマンドの設定の修正を、CAD 管理者に依頼してください。"
 
 
@@ -840,9 +840,10 @@ TESTS = [
     ("failure-box-ja-iso286-note-row", failure_box(
         "error-iso286-t6-below-its-first-range", "ja", "ja-iso286-note-row", "1", [
             fixed(JA_OUTCOME),
-            fixed("公差表の 513 行目は注記行です。JIS B 0401-2（ISO 286-2）には、図示サイズ 20 mm の "
-                  "t6 の許容差が規定されていません。"),
-            fixed("直径を指示した 2 点（P1・P2）と公差クラスが正しいか、確かめてください。"),
+            fixed("JIS B 0401-2（ISO 286-2）には、図示サイズ 20 mm に対する t6 の許容差が規定されて"
+                  "いません（公差表の 513 行目の注記）。"),
+            fixed("直径を指示した 2 点（P1・P2）が正しいか確かめてください。正しい場合は、この図示"
+                  "サイズに t6 は使えないため、公差クラスを設計者に確認してください。"),
             fixed('詳細：~diadim: out of range: tolerance table row 513 "t6/24/no ISO 286 value up to 24 mm" '
                   "fits the diameter but is a note row, without deviations")])),
     ("failure-box-ja-parameter-not-a-number", failure_box(
@@ -864,7 +865,7 @@ TESTS = [
     ("failure-box-ja-point-hp3-missing", failure_box(
         "error-point-record-hp3-missing", "ja", "ja-point-hp3-missing", "1", [
             fixed(JA_OUTCOME),
-            fixed("作業ファイルに、指示点 P3（寸法線を引く位置、hp3）のレコードがありません。"),
+            fixed("作業ファイルに、指示点 P3（寸法線を引く位置、hp3）がありません。"),
             fixed(JA_PICK_AGAIN),
             fixed('詳細：~diadim: out of range: the work file has no "hp3" record')])),
     # A point record that the CAD wrote wrongly: picking again cannot mend it.
@@ -880,7 +881,7 @@ TESTS = [
             fixed(JA_OUTCOME),
             fixed("公差表ファイル「tol.txt」を開けません。"),
             fixed("表計算ソフトなどで公差表ファイルを開いている場合は閉じて、しばらく待ってから、"
-                  "もう一度実行してください。"),
+                  "もう一度実行してください。解決しない場合は、CAD 管理者に連絡してください。"),
             lambda folder: f'詳細：~diadim: file error: cannot open "{folder}\\tol.txt": in use by '
                            "another program"],
         hold=4000, hold_file="tol.txt", hold_access="write", hold_share="-")),
@@ -889,8 +890,8 @@ TESTS = [
         SUCCESS_CASE, "ja", "ja-work-file-read-only", "4", [
             fixed(JA_OUTCOME),
             fixed("作業ファイル「work.txt」に書き込めません。ファイルが読み取り専用になっています。"),
-            fixed("作業ファイル「work.txt」のプロパティで「読み取り専用」のチェックを外してから、"
-                  "もう一度実行してください。解決しない場合は、CAD 管理者に連絡してください。"),
+            fixed("作業ファイル「work.txt」が読み取り専用にならないよう、CAD 管理者に確認を依頼して"
+                  "ください。"),
             lambda folder: f'詳細：~diadim: file error: cannot write "{folder}\\work.txt": '
                            "Permission denied"],
         attributes="r")),
@@ -899,7 +900,7 @@ TESTS = [
             fixed(JA_OUTCOME),
             fixed("パラメータ 0「作業ファイル名」に、システムの文字コードで表せない文字「ü」（U+00FC）"
                   "があります。"),
-            fixed("この文字を使わずに指定し直して、もう一度実行してください。"),
+            fixed("このコマンドの設定から、この文字を除くよう、CAD 管理者に依頼してください。"),
             fixed("詳細：~diadim: invalid argument: parameter 0 (workFileName) holds U+00FC, which "
                   "code page 932 cannot hold")],
         names={"work.txt": "dimü.tmp"}, decoys={"dimu.tmp": decoy_of("work.txt")})),
