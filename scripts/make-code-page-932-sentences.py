@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes src/base/code_page_932_sentences.inc: the code page 932 forms of
 every character beyond ASCII in the program's own Japanese sentences that
-go to standard output (src/report/explanation.cc), as a table sorted by code
-point. diadim has no general encoder into code page 932 (a run only ever
+go to standard output or standard error, as a table sorted by code point:
+the string literals of src/report/explanation.cc (what --explain prints),
+and of the message box's words (src/report/wording.cc, box_text.cc and the
+parameter names), whose two sentences --explain prints under the report
+line of a run that fails. Comments are not read. diadim has no general encoder into code page 932 (a run only ever
 writes the forms of its full-width conversion), so the sentences it prints
 take their characters from this table.
 
@@ -18,15 +21,41 @@ import os
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SOURCES = ["src/report/explanation.cc"]
+SOURCES = ["src/report/explanation.cc", "src/report/wording.cc", "src/report/box_text.cc",
+           "src/input/parameter_names.h"]
 TABLE = "src/base/code_page_932_sentences.inc"
+
+
+def string_literals(code):
+    """The text of every string and character literal of C++ `code`, with
+    its comments left out."""
+    literals = []
+    i = 0
+    while i < len(code):
+        if code.startswith("//", i):
+            i = code.find("\n", i)
+            i = len(code) if i < 0 else i
+        elif code.startswith("/*", i):
+            i = code.find("*/", i)
+            i = len(code) if i < 0 else i + 2
+        elif code[i] in "\"'":
+            quote, start = code[i], i + 1
+            i += 1
+            while i < len(code) and code[i] != quote:
+                i += 2 if code[i] == "\\" else 1
+            literals.append(code[start:i])
+            i += 1
+        else:
+            i += 1
+    return literals
 
 
 def table_text():
     characters = set()
     for source in SOURCES:
         with open(os.path.join(ROOT, source), encoding="utf-8") as f:
-            characters.update(c for c in f.read() if ord(c) > 0x7F)
+            for literal in string_literals(f.read()):
+                characters.update(c for c in literal if ord(c) > 0x7F)
     lines = [
         "// Made by scripts/make-code-page-932-sentences.py from the Japanese",
         "// sentences of " + ", ".join(SOURCES) + ": each character beyond ASCII",

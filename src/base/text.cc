@@ -485,6 +485,8 @@ constexpr SentenceCharacter kSentenceCharacters932[] = {
 std::string SentenceCharacter932(char32_t c) {
   std::string bytes = Encode932(c);
   if (!bytes.empty()) return bytes;
+  // The no-break space that keeps a number with its word has no form.
+  if (c == 0x00A0) return " ";
   const auto* end = std::end(kSentenceCharacters932);
   const auto* found = std::lower_bound(
       std::begin(kSentenceCharacters932), end, c,
@@ -493,18 +495,64 @@ std::string SentenceCharacter932(char32_t c) {
   return {static_cast<char>(found->form >> 8), static_cast<char>(found->form & 0xFF)};
 }
 
+// Private-use code points that carry a character of the code page through
+// UTF-8 as its bytes: a pair of bytes, or one byte.
+constexpr char32_t kCarriedPair = 0xF0000;   // + (lead << 8 | trail)
+constexpr char32_t kCarriedByte = 0x100000;  // + byte
+
+// The bytes that a carrier stands for; empty for any other code point.
+std::string CarriedBytes(char32_t c) {
+  if (c >= kCarriedByte && c <= kCarriedByte + 0xFF) {
+    return std::string(1, static_cast<char>(c - kCarriedByte));
+  }
+  if (c >= kCarriedPair && c <= kCarriedPair + 0xFFFF) {
+    const char32_t pair = c - kCarriedPair;
+    return {static_cast<char>(pair >> 8), static_cast<char>(pair & 0xFF)};
+  }
+  return "";
+}
+
 }  // namespace
+
+std::string CarriedInUtf8(std::string_view text) {
+  const CodePage codePage = CurrentCodePage();
+  std::string out;
+  for (std::size_t position = 0; position < text.size();) {
+    const Character character = CharacterAt(codePage, text, position);
+    const std::string_view bytes = text.substr(position, character.size);
+    position += character.size;
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x80 || (codePage == CodePage::kUtf8 && character.code != kNoCodePoint)) {
+      out += bytes;
+    } else if (bytes.size() == 2) {
+      out += EncodeUtf8(kCarriedPair + (lead << 8 | static_cast<unsigned char>(bytes[1])));
+    } else {
+      for (const char byte : bytes)
+        out += EncodeUtf8(kCarriedByte + static_cast<unsigned char>(byte));
+    }
+  }
+  return out;
+}
 
 std::string CodePageTextOf(std::string_view utf8) {
   const CodePage codePage = CurrentCodePage();
-  if (codePage == CodePage::kUtf8) return std::string(utf8);
   std::string out;
-  for (const char32_t c : Utf8CodePoints(utf8)) {
-    if (codePage == CodePage::k932) {
-      out += SentenceCharacter932(c);
+  for (std::size_t position = 0; position < utf8.size();) {
+    const Character character = CharacterAt(CodePage::kUtf8, utf8, position);
+    const std::string_view bytes = utf8.substr(position, character.size);
+    position += character.size;
+    const std::string carried = CarriedBytes(character.code);
+    if (!carried.empty()) {
+      out += carried;
+    } else if (codePage == CodePage::kUtf8) {
+      out += bytes;
+    } else if (character.code == kNoCodePoint) {
+      out += "?";
+    } else if (codePage == CodePage::k932) {
+      out += SentenceCharacter932(character.code);
     } else {
-      const std::string bytes = Encode(codePage, c);
-      out += bytes.empty() ? "?" : bytes;
+      const std::string encoded = Encode(codePage, character.code);
+      out += !encoded.empty() ? encoded : character.code == 0x00A0 ? " " : "?";
     }
   }
   return out;

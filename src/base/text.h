@@ -67,9 +67,20 @@ std::string ToFullWidth(std::string_view text);
 // A UTF-8 text of the program's own (a sentence for a person) in the code
 // page, for standard output. In code page 932 the characters of the
 // program's own Japanese sentences have their forms (a table made from
-// those sentences, code_page_932_sentences.inc); a character without a
-// form in the code page becomes "?".
+// those sentences, code_page_932_sentences.inc), a no-break space is a
+// space, and a character without a form in the code page becomes "?".
+// What CarriedInUtf8 carried comes back as the bytes it was.
 std::string CodePageTextOf(std::string_view utf8);
+
+// A text of the code page (a file name, an item) inside a UTF-8 sentence
+// that CodePageTextOf turns back into the code page: every character of it
+// beyond ASCII is carried as a private-use code point that stands for its
+// bytes (but for a well-formed character of UTF-8 where the code page is
+// UTF-8, which stays as it is). A sentence that holds one can say a name of
+// code page 932 that the program has no Unicode form for.
+//
+//   CodePageTextOf("「" + CarriedInUtf8(name) + "」")  // the name's own bytes between 「」
+std::string CarriedInUtf8(std::string_view text);
 
 // UTF-8, whatever the code page (the message box's texts): the code points
 // of `text`, where a byte that does not begin a well-formed sequence stands

@@ -455,6 +455,23 @@ TEST_F(CodePageTest, CLocaleEncodesNoFullWidthFormAndLeavesTextsUnchanged) {
   EXPECT_TRUE(LastCharacterIs("\x95\x5C", '\\'));
 }
 
+// A name of the code page inside a sentence of the program's own comes out
+// as its own bytes: a trail byte that is "\\", half-width kana, a byte that
+// does not decode.
+TEST_F(CodePageTest, CarriesTextsOfTheCodePageThroughASentence932) {
+  USE_LOCALE_OR_SKIP(kCodePage932Locale);
+  const std::string name = Cat({kOmote, "\xB6\xDE", "\x80", "a"});
+  EXPECT_EQ(Hex(CodePageTextOf("「" + CarriedInUtf8(name) + "」\u00a0mm")),
+            Hex(Cat({"\x81\x75", name, "\x81\x76", " mm"})));
+}
+
+TEST_F(CodePageTest, CarriesTextsOfTheCodePageThroughASentenceUtf8) {
+  USE_LOCALE_OR_SKIP(kUtf8Locale);
+  const std::string name = "\xC3\xA9\xFF\xE3\x82";  // é, then bytes that do not decode
+  EXPECT_EQ(Hex(CodePageTextOf("「" + CarriedInUtf8(name) + "」\u00a0")),
+            Hex(Cat({"「", name, "」\u00a0"})));
+}
+
 // Items can be megabytes long; every operation walks the text once.
 TEST_F(CodePageTest, LongTextsTakeLinearTime932) {
   USE_LOCALE_OR_SKIP(kCodePage932Locale);

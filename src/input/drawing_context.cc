@@ -181,7 +181,10 @@ DrawingContext BuildDrawingContext(const Items& items, const RunParameters& para
   }
 
   // Only the y values change places: the extension lines start from P1's x.
-  if (context.p2.y < context.p1.y) std::swap(context.p1.y, context.p2.y);
+  if (context.p2.y < context.p1.y) {
+    std::swap(context.p1.y, context.p2.y);
+    context.ySwapped = true;
+  }
   context.diameter = context.p2.y - context.p1.y;
   return context;
 }

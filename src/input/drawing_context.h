@@ -47,6 +47,7 @@ struct DrawingContext {
   std::optional<int> layer;     // 0 to 9; unset without an "ly" record
   std::optional<double> scale;  // S of the current layer group
   Point p1, p2, p3, p4;         // y of p1 <= y of p2 after ordering
+  bool ySwapped = false;        // the work file gave P1 the larger y: p1.y is hp2's
   double diameter = 0;          // D = y2 - y1
   RecordItems recordItems;      // where each value came from
 };

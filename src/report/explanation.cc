@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "report/box_text.h"
 
 namespace diadim {
 namespace {
@@ -24,7 +25,9 @@ struct Line {
 };
 
 // ---------------------------------------------------------------------------
-// The sentences, in the order the explanation gives them.
+// The sentences, in the order the explanation gives them. The Japanese ones
+// say "the upper extension line" for y2 and "the lower" for y1, and write a
+// formula's minus as the full-width form, which code page 932 holds.
 
 constexpr Line kHeading = {
     "diadim --explain: このパラメータで実行したときに描く寸法と、その理由です。"
@@ -32,19 +35,30 @@ constexpr Line kHeading = {
     "diadim --explain: what a run with these parameters would draw, and why. No file is "
     "changed."};
 
-// The size that the value text writes.
+// The size that the value text writes. Each point's y is given as the work
+// file gives it, before the two are put in order.
 constexpr Line kSize = {
-    "寸法数値：{written}。指示点 P1・P2 の y 座標 {y1} と {y2}（作業ファイルの項目 {item1}・"
-    "{item2}）の差は、CAD が書いた十進数のままで {exact} です{binary}。これを小数点以下 {places} "
+    "寸法数値：{written}。指示点 P1（項目 {item1}）の y 座標 {p1y} と P2（項目 {item2}）の y 座標 "
+    "{p2y} の差は、CAD が書いた値のまま計算して {exact} です{binary}。これを小数点以下 {places} "
     "桁（パラメータ 10「小数点以下の桁数」の値「{decimals}」）に、JIS Z 8401 の規則 A"
-    "（ちょうど中央なら偶数側）で丸めています。",
-    "Value: {written}. The picked points P1 and P2 lie at y = {y1} and y = {y2} (work file items "
-    "{item1} and {item2}); the difference of these decimals as the CAD wrote them is {exact}"
-    "{binary}. It is rounded to {places} decimal places, as parameter 10 (decimals) is "
-    "\"{decimals}\", an exact half to the even neighbour."};
+    "（ちょうど中央なら偶数側）で丸めています。{rounding}",
+    "Value: {written}. Point P1 (work file item {item1}) lies at y = {p1y} and P2 (item {item2}) "
+    "at y = {p2y}; the difference of these decimals as the CAD wrote them is {exact}{binary}. It "
+    "is rounded to {places} decimal {placeWord}, as parameter 10 (decimals) is \"{decimals}\", an "
+    "exact half to the even neighbour.{rounding}"};
 constexpr Line kBinaryDiffers = {
     "（2 進数の計算では {binary}。線と矢印の位置はこの値で計算します）",
     " (in binary arithmetic {binary}, which places the lines and arrowheads)"};
+// A rounding that a reader may take for a mistake: an exact half that went
+// down, or zeros that the value text leaves out.
+constexpr Line kTieZerosDropped = {
+    "ちょうど中央なので偶数側の {rounded} とし、末尾の 0 は書きません。",
+    " It is an exact half, so it goes to the even neighbour {rounded}, and the trailing zeros "
+    "are not written."};
+constexpr Line kTie = {"ちょうど中央なので偶数側の {rounded} とします。",
+                       " It is an exact half, so it goes to the even neighbour {rounded}."};
+constexpr Line kZerosDropped = {"丸めた値 {rounded} の末尾の 0 は書きません。",
+                                " The trailing zeros of {rounded} are not written."};
 
 constexpr Line kValueText = {"寸法数値の文字：「{text}」。{form}{symbol}",
                              "Value text: \"{text}\", {form}, {symbol}."};
@@ -71,14 +85,18 @@ constexpr Line kSymbolAfter = {"直径記号「{symbol}」を数値の後ろに�
 constexpr Line kNoTolerance = {"公差：なし（パラメータ 14「公差の指定」が「{key}」）。",
                                "Tolerance: none, as parameter 14 (toleranceKey) is \"{key}\"."};
 constexpr Line kSwitchDeviations = {
-    "公差：コマンドラインで指定した許容差（パラメータ 14「公差の指定」が「1」）。上の許容差"
-    "「{upper}」、下の許容差「{lower}」{layout}。公差クラスは書きません。許容差の文字の長さの"
-    "見積もり Wt = {width}。",
+    "公差：コマンドラインで指定した許容差（パラメータ 14「公差の指定」が「1」）。{deviations}"
+    "公差クラスは書きません。許容差の文字の長さの見積もりは Wt = {width} です。",
     "Tolerance: parameter 14 (toleranceKey) is \"1\", so the deviations are those of the "
-    "switches: upper \"{upper}\", lower \"{lower}\"{layout}; no tolerance class. Estimated length "
-    "of the deviations Wt = {width}."};
-constexpr Line kOneLineNoUpper = {"（/U がないので、下の許容差だけを 1 段で書きます）",
-                                  ", in one line since /U is not given"};
+    "switches: {deviations}; no tolerance class. Estimated length of the deviations Wt = "
+    "{width}."};
+constexpr Line kSwitchTwoLines = {"上の許容差「{upper}」、下の許容差「{lower}」を書きます。",
+                                  "upper \"{upper}\", lower \"{lower}\""};
+constexpr Line kSwitchOneLine = {"/U がないため、下の許容差「{lower}」だけを 1 段で書きます。",
+                                 "lower \"{lower}\" alone, in one line since /U is not given"};
+constexpr Line kNoSwitches = {"/D も /U もないため、許容差の文字は空です。",
+                              "none, as neither /D nor /U is given, so the deviation texts are "
+                              "empty"};
 constexpr Line kTableRow = {
     "公差：公差表「{table}」（パラメータ 15）で、クラスキー「{key}」（パラメータ 14）の行のうち、"
     "区分の上限が寸法数値 {written} 以上の最初の行は {row} 行目「{rowText}」です（区分の上限 "
@@ -87,14 +105,20 @@ constexpr Line kTableRow = {
     "\"{key}\" (parameter 14) whose size limit is not below the value {written} is row {row}, "
     "\"{rowText}\" (size limit {limit})."};
 constexpr Line kTableDeviations = {
-    "公差クラス「{label}」、上の許容差「{upper}」、下の許容差「{lower}」{layout}。公差クラスと"
-    "許容差の文字の長さの見積もり Wt = {width}（うち公差クラス {labelWidth}）。",
+    "公差クラス「{label}」と、上の許容差「{upper}」、下の許容差「{lower}」を書きます。公差クラスと"
+    "許容差の文字の長さの見積もりは Wt = {width}（うち公差クラス {labelWidth}）です。",
     "Tolerance class \"{label}\", upper deviation \"{upper}\", lower deviation "
-    "\"{lower}\"{layout}; "
-    "estimated length of the class and the deviations Wt = {width} (the class {labelWidth})."};
-constexpr Line kOneLineBlankUpper = {
-    "（上の許容差のフィールドが半角スペース 1 文字なので、下の許容差だけを 1 段で書きます）",
-    ", in one line since the upper deviation field is one blank"};
+    "\"{lower}\"; estimated length of the class and the deviations Wt = {width} (the class "
+    "{labelWidth})."};
+// A row whose upper deviation is one blank: js and JS, whose ± stands in
+// one line.
+constexpr Line kTableDeviationsOneLine = {
+    "公差クラス「{label}」と、許容差「{lower}」を 1 段で書きます（公差表の上の許容差の欄が半角"
+    "スペース 1 文字のため）。公差クラスと許容差の文字の長さの見積もりは Wt = {width}（うち公差"
+    "クラス {labelWidth}）です。",
+    "Tolerance class \"{label}\" and the deviation \"{lower}\" in one line, since the table's "
+    "upper deviation field is one blank; estimated length of the class and the deviations Wt = "
+    "{width} (the class {labelWidth})."};
 constexpr Line kNoRow = {
     "公差：描きません。公差表「{table}」（パラメータ 15）、クラスキー「{key}」（パラメータ 14）："
     "{reason}実行すると、公差クラスも許容差もない寸法を描き、何も報告しません。",
@@ -104,14 +128,21 @@ constexpr Line kNoRow = {
 constexpr Line kNoCandidate = {"公差表に、1 行目（見出し）のほかに行がありません。",
                                "the table has no row below its first line, the heading."};
 constexpr Line kKeyTooLong = {
-    "公差の指定が 3 文字以上です。行は先頭 2 文字で比べるので、どの行にも一致しません。",
-    "the key has three or more characters; rows are compared by their first two characters, so "
-    "none matches."};
+    "クラスキー「{key}」は {count} 文字です。クラスキーは 2 文字なので、{consequence}",
+    "the class key \"{key}\" has {count} characters, and class keys have two: {consequence}"};
+constexpr Line kKeyMatchesNoRow = {"どの行にも一致しません。", "it matches no row."};
+// H11, h10: a grade of two digits, which no key of two characters can name.
+constexpr Line kKeyOfTwoDigitGrade = {
+    "公差等級が 2 桁（IT10 以上）の公差クラスは公差表から引けません。許容差を直接指定する"
+    "（パラメータ 14 を 1 にして /D・/U）よう、CAD 管理者に依頼してください。",
+    "a tolerance class of a two-digit grade (IT10 and above) cannot come from a tolerance "
+    "table. Ask your CAD administrator to give the deviations directly (parameter 14 as 1, with "
+    "/D and /U)."};
 constexpr Line kKeyCase = {
-    "「{key}」で始まる行はありません。「{other}」で始まる行は {count} 行あります（大文字と"
-    "小文字は区別します）。",
-    "no row begins with \"{key}\", but {count} rows begin with \"{other}\" (upper and lower case "
-    "differ)."};
+    "「{key}」で始まる行はありません。「{other}」で始まる行は {count} 行あります（大文字は穴、"
+    "小文字は軸の公差クラスです。大文字と小文字は区別します）。",
+    "no row begins with \"{key}\", but {count} rows begin with \"{other}\" (upper case is a "
+    "hole's tolerance class, lower case a shaft's; upper and lower case differ)."};
 constexpr Line kKeyTooShort = {
     "公差の指定が 1 文字です。行は先頭 2 文字で比べるので、一致するのは公差の指定だけの行"
     "（「/」のない行）に限られます。{keys}",
@@ -121,6 +152,8 @@ constexpr Line kNoKey = {"「{key}」で始まる行はありません。{keys}"
                          "no row begins with \"{key}\".{keys}"};
 constexpr Line kTableKeys = {"この公差表のクラスキー：{keys}。",
                              " The table's class keys: {keys}."};
+constexpr Line kListSeparator = {"、", ", "};
+constexpr Line kListGoesOn = {"…", "..."};
 constexpr Line kBeyondLastLimit = {
     "寸法数値 {written} は、このクラスキーの {count} 行のどの区分の上限よりも大きい値です"
     "（最大は {largest}）。",
@@ -129,57 +162,64 @@ constexpr Line kBeyondLastLimit = {
 
 // The fit test, the text position and the arrowheads.
 constexpr Line kFits = {
-    "収まりの判定：W + Wt = {sum} が D - 10 × S = {room} より小さいので、文字は寸法補助線の"
-    "間に収まります。",
-    "Fit test: W + Wt = {sum} is below D - 10 x S = {room}: the texts fit between the extension "
-    "lines."};
+    "収まりの判定：文字の長さ W + Wt = {sum} が、寸法補助線の間の余裕 D － 10 × S = {room}"
+    "（直径 D = {D}）より小さいので、文字は寸法補助線の間に収まります。",
+    "Fit test: the texts' length W + Wt = {sum} is below the room between the extension lines, "
+    "D - 10 x S = {room} (the diameter D = {D}): the texts fit between them."};
 constexpr Line kDoesNotFit = {
-    "収まりの判定：W + Wt = {sum} が D - 10 × S = {room} 以上なので、文字は寸法補助線の間に"
-    "収まりません。",
-    "Fit test: W + Wt = {sum} is not below D - 10 x S = {room}: the texts do not fit between the "
-    "extension lines."};
+    "収まりの判定：文字の長さ W + Wt = {sum} が、寸法補助線の間の余裕 D － 10 × S = {room}"
+    "（直径 D = {D}）以上なので、文字は寸法補助線の間に収まりません。",
+    "Fit test: the texts' length W + Wt = {sum} is not below the room between the extension "
+    "lines, D - 10 x S = {room} (the diameter D = {D}): the texts do not fit between them."};
 constexpr Line kBetween = {
-    "文字の位置：指示点 P4 の y 座標 {y4} は y1 = {y1} と y2 = {y2} の間にあるので、文字は寸法線"
-    "の中央に置きます。",
-    "Text position: P4 at y = {y4} lies between y1 = {y1} and y2 = {y2}: the texts are centred on "
-    "the dimension line."};
+    "文字の位置：指示点 P4（y = {y4}）は 2 本の寸法補助線（y = {y1} と y = {y2}）の間にあるので、"
+    "文字は寸法線の中央に置きます。",
+    "Text position: P4 at y = {y4} lies between the extension lines (y = {y1} and y = {y2}): "
+    "the texts are centred on the dimension line."};
 constexpr Line kHalfway = {
-    "文字の位置：文字は収まりませんが、指示点 P4 の y 座標 {y4} が y1 = {y1} と y2 = {y2} の"
-    "ちょうど中央なので、そこに置きます。",
-    "Text position: the texts do not fit, but P4 at y = {y4} lies halfway between y1 = {y1} and "
-    "y2 = {y2}, so they stay there."};
+    "文字の位置：文字は収まりませんが、指示点 P4（y = {y4}）が 2 本の寸法補助線（y = {y1} と "
+    "y = {y2}）のちょうど中央にあるので、文字をそこに置きます。文字は寸法補助線にかかります。"
+    "P4 を寸法補助線の外側に指示し直してください。",
+    "Text position: the texts do not fit, but P4 at y = {y4} lies halfway between the extension "
+    "lines (y = {y1} and y = {y2}), so they stay there and run over the extension lines. Pick "
+    "P4 again outside the extension lines."};
 constexpr Line kAbove = {
-    "文字の位置：指示点 P4 の y 座標 {y4} は y2 = {y2} より上にあるので、文字はそこから上へ書き、"
-    "寸法線を文字の端まで延長します。",
-    "Text position: P4 at y = {y4} lies above y2 = {y2}: the texts begin there and the dimension "
-    "line runs out to their end."};
+    "文字の位置：指示点 P4（y = {y4}）は上側の寸法補助線（y = {y2}）より上にあるので、文字は "
+    "P4 から上へ書き、寸法線を文字の端まで延長します。",
+    "Text position: P4 at y = {y4} lies above the upper extension line (y = {y2}): the texts "
+    "begin there and the dimension line runs out to their end."};
 constexpr Line kBelow = {
-    "文字の位置：指示点 P4 の y 座標 {y4} は y1 = {y1} より下にあるので、文字はそこで終わる"
-    "ように書き、寸法線を文字の端まで延長します。",
-    "Text position: P4 at y = {y4} lies below y1 = {y1}: the texts end there and the dimension "
-    "line runs out to their start."};
+    "文字の位置：指示点 P4（y = {y4}）は下側の寸法補助線（y = {y1}）より下にあるので、文字は "
+    "P4 で終わるように書き、寸法線を文字の端まで延長します。",
+    "Text position: P4 at y = {y4} lies below the lower extension line (y = {y1}): the texts "
+    "end there and the dimension line runs out to their start."};
 constexpr Line kOnExtensionLine = {
-    "文字の位置：指示点 P4 の y 座標 {y4} が寸法補助線の位置（y1 = {y1}、y2 = {y2}）と同じなので、"
-    "寸法数値も公差も書きません。",
-    "Text position: P4 at y = {y4} lies on an extension line (y1 = {y1}, y2 = {y2}): neither the "
-    "value nor the tolerance is written."};
+    "文字の位置：指示点 P4（y = {y4}）が{line}の寸法補助線とちょうど同じ高さにあるので、"
+    "寸法数値も公差も書きません。P4 を寸法補助線から離して指示し直してください。",
+    "Text position: P4 at y = {y4} lies on the {line} extension line: neither the value nor "
+    "the tolerance is written. Pick P4 again away from the extension lines."};
+constexpr Line kUpper = {"上側", "upper"};
+constexpr Line kLower = {"下側", "lower"};
 constexpr Line kMovedAbove = {
-    "文字の位置：文字が収まらず、指示点 P4 の y 座標 {picked} は y1 = {y1} より y2 = {y2} に"
-    "近いので、寸法補助線の外の y = {y4}（y2 + パラメータ 12「外側の文字の離れ」× S）に移し、"
-    "寸法線を文字の端まで延長します。",
-    "Text position: the texts do not fit and P4 at y = {picked} is nearer y2 = {y2} than y1 = "
-    "{y1}: they move above, to y = {y4} (y2 + parameter 12 (outsideTextGap) x S), and the "
-    "dimension line runs out to their end."};
+    "文字の位置：文字が収まらず、指示点 P4（y = {picked}）は下側の寸法補助線（y = {y1}）より"
+    "上側の寸法補助線（y = {y2}）に近いので、文字を上側の寸法補助線からパラメータ 12「外側の"
+    "文字の離れ」× S だけ離した y = {y4} に移し、寸法線を文字の端まで延長します。",
+    "Text position: the texts do not fit and P4 at y = {picked} is nearer the upper extension "
+    "line (y = {y2}) than the lower one (y = {y1}): they move above, to y = {y4}, parameter 12 "
+    "(outsideTextGap) x S beyond the upper extension line, and the dimension line runs out to "
+    "their end."};
 constexpr Line kMovedBelow = {
-    "文字の位置：文字が収まらず、指示点 P4 の y 座標 {picked} は y2 = {y2} より y1 = {y1} に"
-    "近いので、寸法補助線の外の y = {y4}（y1 - パラメータ 12「外側の文字の離れ」× S）に移し、"
-    "寸法線を文字の端まで延長します。",
-    "Text position: the texts do not fit and P4 at y = {picked} is nearer y1 = {y1} than y2 = "
-    "{y2}: they move below, to y = {y4} (y1 - parameter 12 (outsideTextGap) x S), and the "
-    "dimension line runs out to their start."};
+    "文字の位置：文字が収まらず、指示点 P4（y = {picked}）は上側の寸法補助線（y = {y2}）より"
+    "下側の寸法補助線（y = {y1}）に近いので、文字を下側の寸法補助線からパラメータ 12「外側の"
+    "文字の離れ」× S だけ離した y = {y4} に移し、寸法線を文字の端まで延長します。",
+    "Text position: the texts do not fit and P4 at y = {picked} is nearer the lower extension "
+    "line (y = {y1}) than the upper one (y = {y2}): they move below, to y = {y4}, parameter 12 "
+    "(outsideTextGap) x S beyond the lower extension line, and the dimension line runs out to "
+    "their start."};
 constexpr Line kMovedOntoExtensionLine = {
-    "文字の位置：文字が収まらず、指示点 P4 の y 座標 {picked} を y = {y4} に移しますが、パラメータ "
-    "12「外側の文字の離れ」× S が 0 なので寸法補助線の位置のままです。寸法数値も公差も書きません。",
+    "文字の位置：文字が収まらず、指示点 P4（y = {picked}）の文字を y = {y4} に移しますが、"
+    "パラメータ 12「外側の文字の離れ」× S が 0 なので、寸法補助線の上のままです。寸法数値も公差も"
+    "書きません。",
     "Text position: the texts do not fit and P4 at y = {picked} moves to y = {y4}, which is on "
     "an extension line since parameter 12 (outsideTextGap) x S is 0: neither the value nor the "
     "tolerance is written."};
@@ -191,7 +231,7 @@ constexpr Line kArrowsOutside = {
     "端末記号（矢印）：D = {D} が 6 × S = {six} より小さいので、寸法補助線の外側に置きます。{tail}",
     "Arrowheads: outside, pointing in: D = {D} is below 6 x S = {six}.{tail}"};
 constexpr Line kArrowTail = {
-    "文字と反対側の矢印の先に、寸法線を {length}（パラメータ 13「外側矢印の寸法線延長」× S）"
+    "文字と反対側の矢印の外側へ、寸法線を {length}（パラメータ 13「外側矢印の寸法線延長」× S）"
     "延ばします。",
     " Beyond the arrowhead on the far side from the texts the dimension line runs on by {length} "
     "(parameter 13 (outsideArrowTail) x S)."};
@@ -233,19 +273,21 @@ constexpr Line kByteOrderMark = {
     "Item {item} begins with a byte order mark (the bytes EF BB BF, which some editors put at the "
     "start of a file): the record tag after it is not seen."};
 constexpr Line kValueDownward = {
-    "寸法数値の向きは (0, y2 + 1000) = (0, {direction}) で、y 成分が正でないため、寸法線に沿って"
-    "上向きには書かれません。",
-    "The value text's direction is (0, y2 + 1000) = (0, {direction}): its y part is not "
-    "positive, so the value does not run upward along the dimension line."};
+    "寸法数値の向きは (0, 上側の寸法補助線の y + 1000) = (0, {direction}) で、y 成分が正でない"
+    "ため、寸法線に沿って上向きには書かれません。",
+    "The value text's direction is (0, y of the upper extension line + 1000) = (0, "
+    "{direction}): its y part is not positive, so the value does not run upward along the "
+    "dimension line."};
 constexpr Line kOtherItems = {
-    "値を取らなかった項目（レコードのタグで始まらない項目か、後の同じタグのレコードに置き換わった"
+    "使わなかった項目（レコードのタグで始まらない項目か、後の同じタグのレコードに置き換わった"
     "項目）：{items}",
     "Items that gave no value (no record tag at their start, or a later record of the same tag "
     "counts): {items}"};
+constexpr Line kItemShown = {"{item}「{text}」", "{item} \"{text}\""};
 
 // The switches, where they were found.
 constexpr Line kSwitchFound = {
-    "スイッチ「{switch}」がパラメータ {position} の値「{text}」にあります：{effect}",
+    "スイッチ「{switch}」がパラメータ {position} の値「{text}」にあります。{effect}",
     "The switch \"{switch}\" stands in parameter {position}, "
     "\"{text}\": {effect}"};
 constexpr Line kSwitch1Effect = {"直径記号を書きません。", "no diameter symbol is written."};
@@ -253,7 +295,6 @@ constexpr Line kSwitchDEffect = {"パラメータ 18 の 3 文字目以降を下
                                  "the lower deviation is parameter 18 from its third character."};
 constexpr Line kSwitchUEffect = {"パラメータ 19 の 3 文字目以降を上の許容差にします。",
                                  "the upper deviation is parameter 19 from its third character."};
-
 // ---------------------------------------------------------------------------
 
 using Fill = std::pair<std::string_view, std::string>;
@@ -321,8 +362,6 @@ std::string Count(std::size_t value) { return std::to_string(value); }
 // The table as the command line names it.
 std::string Table(const RunParameters& parameters) { return Shown(parameters.toleranceTableName); }
 
-// Why no row of the table fits: the run's own count of the key's rows,
-// and for none a look at the table for what a person may have meant.
 // The class keys of the table's candidates, in the order they first
 // stand, for a person who looks for the key that was meant (another grade,
 // another case).
@@ -342,11 +381,22 @@ std::string TableKeys(const Writer& w, const Items& table) {
   if (keys.empty()) return "";
   std::string shown;
   for (const std::string_view key : keys) {
-    if (!shown.empty()) shown += ", ";
+    if (!shown.empty()) shown += w.Say(kListSeparator);
     shown += Shown(key);
   }
-  if (more) shown += ", ...";
+  if (more) shown += w.Say(kListSeparator) + w.Say(kListGoesOn);
   return w.Say(kTableKeys, {{"keys", shown}});
+}
+
+// Whether a key names a tolerance class of a grade of two digits: one or
+// two letters and then digits, as H11 or JS10.
+bool NamesTwoDigitGrade(std::string_view key) {
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  std::size_t letters = 0;
+  while (letters < key.size() && letters < 2 && isLetter(key[letters])) ++letters;
+  const std::string_view grade = key.substr(letters);
+  return letters > 0 && grade.size() >= 2 &&
+         std::all_of(grade.begin(), grade.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Why no row of the table fits: the run's own count of the key's rows,
@@ -361,7 +411,13 @@ std::string NoRowReason(const Writer& w, const RunDecisions& d, const std::strin
                                     {"largest", Shown(t.largestLimit)}});
   }
   if (d.table == nullptr || d.table->size() <= 1) return w.Say(kNoCandidate);
-  if (CountCharacters(key) > 2) return w.Say(kKeyTooLong);
+  if (CountCharacters(key) > 2) {
+    return w.Say(
+        kKeyTooLong,
+        {{"key", Shown(key)},
+         {"count", Count(CountCharacters(key))},
+         {"consequence", w.Say(NamesTwoDigitGrade(key) ? kKeyOfTwoDigitGrade : kKeyMatchesNoRow)}});
+  }
   const std::string keys = TableKeys(w, *d.table);
   if (CountCharacters(key) < 2) return w.Say(kKeyTooShort, {{"keys", keys}});
   // Rows whose first two characters are the key but for case.
@@ -387,6 +443,34 @@ std::string NoRowReason(const Writer& w, const RunDecisions& d, const std::strin
   return w.Say(kNoKey, {{"key", Shown(key)}, {"keys", keys}});
 }
 
+// The number of decimal places that a decimal holds: 2 for 30.05, 0 for 30
+// and for 3e2.
+int PlacesOf(const ExactDecimal& value) {
+  return std::max(0, static_cast<int>(value.digits.size()) - value.exponent - 1);
+}
+
+// `value` with `places` decimal places, trailing zeros and all: 30.0.
+std::string WithPlaces(const ExactDecimal& value, int places) {
+  std::string text = FormatDecimal(value);
+  const int held = PlacesOf(value);
+  if (places > held) text += (held == 0 ? "." : "") + std::string(places - held, '0');
+  return text;
+}
+
+// What the rounding did that the written value does not show: an exact
+// half that went to the even neighbour, or zeros that were left out.
+std::string RoundingNote(const Writer& w, const ExactDecimal& exact, const ExactDecimal& written,
+                         double places) {
+  // A count of places beyond every digit at hand changes nothing.
+  if (!(places >= 0 && places <= 30)) return "";
+  const int count = static_cast<int>(places);
+  const bool tie = PlacesOf(exact) == count + 1 && exact.digits.back() == '5';
+  const bool zerosDropped = PlacesOf(written) < count;
+  const Fill rounded = {"rounded", WithPlaces(written, count)};
+  if (tie) return w.Say(zerosDropped ? kTieZerosDropped : kTie, {rounded});
+  return zerosDropped ? w.Say(kZerosDropped, {rounded}) : "";
+}
+
 std::string ItemOf(const Writer& w, std::size_t item) {
   return item == 0 ? "" : w.Say(kFromItem, {{"item", Count(item)}});
 }
@@ -408,16 +492,20 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
   const std::string writtenText = written ? FormatDecimal(*written) : Number(c.diameter);
   const std::string exact = FormatDecimal(ExactDiameter(c));
   const std::string binary = Exact(c.diameter);
-  w.Add(kSize, {{"written", writtenText},
-                {"y1", Exact(y1)},
-                {"y2", Exact(y2)},
-                {"item1", Count(c.recordItems.points[0])},
-                {"item2", Count(c.recordItems.points[1])},
-                {"exact", exact},
-                {"binary", binary == exact ? "" : w.Say(kBinaryDiffers, {{"binary", binary}})},
-                {"places", Number(std::nearbyint(p.decimals))},
-                {"decimals", Shown(p.positionalParameters.size() > 10 ? p.positionalParameters[10]
-                                                                      : Number(p.decimals))}});
+  w.Add(kSize,
+        {{"written", writtenText},
+         {"p1y", Exact(c.ySwapped ? y2 : y1)},
+         {"p2y", Exact(c.ySwapped ? y1 : y2)},
+         {"item1", Count(c.recordItems.points[0])},
+         {"item2", Count(c.recordItems.points[1])},
+         {"exact", exact},
+         {"binary", binary == exact ? "" : w.Say(kBinaryDiffers, {{"binary", binary}})},
+         {"places", Number(std::nearbyint(p.decimals))},
+         {"placeWord", std::nearbyint(p.decimals) == 1 ? "place" : "places"},
+         {"decimals", Shown(p.positionalParameters.size() > 10 ? p.positionalParameters[10]
+                                                               : Number(p.decimals))},
+         {"rounding",
+          written ? RoundingNote(w, ExactDiameter(c), *written, std::nearbyint(p.decimals)) : ""}});
 
   // The value text.
   std::string symbol;
@@ -452,12 +540,19 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
     case ToleranceSource::kNone:
       w.Add(kNoTolerance, {{"key", Shown(p.toleranceKey)}});
       break;
-    case ToleranceSource::kSwitches:
-      w.Add(kSwitchDeviations, {{"upper", bare(t.upperDeviation)},
-                                {"lower", bare(t.lowerDeviation)},
-                                {"layout", t.singleLine ? w.Say(kOneLineNoUpper) : ""},
-                                {"width", Number(t.toleranceWidth)}});
+    case ToleranceSource::kSwitches: {
+      // Where a switch stands, the run takes its text: found anywhere on
+      // the command line.
+      const bool anySwitch = p.argumentText.find("/D") != std::string::npos ||
+                             p.argumentText.find("/U") != std::string::npos;
+      const Fill upper = {"upper", bare(t.upperDeviation)};
+      const Fill lower = {"lower", bare(t.lowerDeviation)};
+      const std::string deviations = !anySwitch     ? w.Say(kNoSwitches)
+                                     : t.singleLine ? w.Say(kSwitchOneLine, {lower})
+                                                    : w.Say(kSwitchTwoLines, {upper, lower});
+      w.Add(kSwitchDeviations, {{"deviations", deviations}, {"width", Number(t.toleranceWidth)}});
       break;
+    }
     case ToleranceSource::kTableRow: {
       const std::string& row = (*d.table)[t.tableRow - 1];
       w.Add(kTableRow, {{"table", Table(p)},
@@ -466,12 +561,12 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
                         {"row", Count(t.tableRow)},
                         {"rowText", Shown(row)},
                         {"limit", Shown(PieceAt(row, "/", 1).value_or(""))}});
-      w.Add(kTableDeviations, {{"label", Shown(t.classLabel)},
-                               {"upper", bare(t.upperDeviation)},
-                               {"lower", bare(t.lowerDeviation)},
-                               {"layout", t.singleLine ? w.Say(kOneLineBlankUpper) : ""},
-                               {"width", Number(t.toleranceWidth)},
-                               {"labelWidth", Number(t.classLabelWidth)}});
+      w.Add(t.singleLine ? kTableDeviationsOneLine : kTableDeviations,
+            {{"label", Shown(t.classLabel)},
+             {"upper", bare(t.upperDeviation)},
+             {"lower", bare(t.lowerDeviation)},
+             {"width", Number(t.toleranceWidth)},
+             {"labelWidth", Number(t.classLabelWidth)}});
       break;
     }
     case ToleranceSource::kNoRowMatched:
@@ -482,8 +577,9 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
   }
 
   // The fit test, with the figures as the arithmetic holds them.
-  w.Add(g.textFits ? kFits : kDoesNotFit,
-        {{"sum", Exact(d.text.width + t.toleranceWidth)}, {"room", Exact(c.diameter - 10 * S)}});
+  w.Add(g.textFits ? kFits : kDoesNotFit, {{"sum", Exact(d.text.width + t.toleranceWidth)},
+                                           {"room", Exact(c.diameter - 10 * S)},
+                                           {"D", Exact(c.diameter)}});
 
   // Where the texts go.
   const double picked = c.p4.y;
@@ -507,7 +603,8 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
         w.Add(kBelow, {{"y4", Exact(g.y4)}, {"y1", Exact(y1)}});
         break;
       case TextPosition::none:
-        w.Add(kOnExtensionLine, {{"y4", Exact(g.y4)}, {"y1", Exact(y1)}, {"y2", Exact(y2)}});
+        w.Add(kOnExtensionLine,
+              {{"y4", Exact(g.y4)}, {"line", w.Say(g.y4 == y2 ? kUpper : kLower)}});
         break;
     }
   }
@@ -570,15 +667,17 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
     bool gave = false;
     for (const std::size_t u : used) gave = gave || u == i;
     if (gave) continue;
-    if (!others.empty()) others += ", ";
+    if (!others.empty()) others += w.Say(kListSeparator);
     // A byte order mark is shown, not left invisible.
     static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::string text;
     if (std::string_view(item).starts_with(kByteOrderMark)) {
-      others += Count(i) + " \"\\xEF\\xBB\\xBF" + Shown(item.substr(kByteOrderMark.size())) + "\"";
+      text = "\\xEF\\xBB\\xBF" + Shown(item.substr(kByteOrderMark.size()));
       marked.push_back(i);
     } else {
-      others += Count(i) + " " + Quoted(item);
+      text = Shown(item);
     }
+    others += w.Say(kItemShown, {{"item", Count(i)}, {"text", text}});
   }
   if (!others.empty()) w.Add(kOtherItems, {{"items", others}});
   for (const std::size_t item : marked) w.Add(kByteOrderMark, {{"item", Count(item)}});
@@ -601,6 +700,13 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
   // Readable on the console: a byte of a file or the command line that does
   // not decode in the run's code page is shown as \xNN.
   return EscapeUndecodable(w.Text());
+}
+
+std::string ExplainFailure(const Error& error, ReportLanguage language) {
+  // The facts' texts (a file name, an item) keep their bytes of the code
+  // page inside the UTF-8 sentences.
+  const FailureSentences sentences = DescribeFailure(error, language, {}, CarriedInUtf8);
+  return EscapeUndecodable(CodePageTextOf(sentences.what + "\n" + sentences.todo + "\n"));
 }
 
 }  // namespace diadim

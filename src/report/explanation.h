@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "base/error.h"
 #include "base/number.h"
 #include "compose/dimension_text.h"
 #include "compose/geometry.h"
@@ -39,5 +40,11 @@ struct RunDecisions {
 };
 
 std::string ExplainRun(const RunDecisions& decisions, ReportLanguage language);
+
+// What --explain prints under the report line of a run that fails: the
+// message box's two sentences, what went wrong and what to do, one line
+// each, in the run's code page. The reason of a file error is in the
+// program's own words, in the language of the code page.
+std::string ExplainFailure(const Error& error, ReportLanguage language);
 
 }  // namespace diadim

@@ -152,17 +152,23 @@ ComposedRun Compose(std::string_view argumentText) {
   return run;
 }
 
+// The language of --explain: Japanese under code page 932, English
+// otherwise.
+ReportLanguage ExplanationLanguage(unsigned codePage) {
+  return codePage == 932 ? ReportLanguage::kJapanese : ReportLanguage::kEnglish;
+}
+
 // diadim --explain followed by a run's parameters: the same sequence as a
 // run, up to the records, and instead of the write what the run would draw
-// and why, in Japanese under code page 932 and in English otherwise. A
-// failure is the run's own.
+// and why, in the language of the code page. A failure is the run's own,
+// its report line followed by what the message box would say
+// (ExplainFailure).
 void Explain(std::string_view argumentText, unsigned codePage) {
   const ComposedRun run = Compose(argumentText);
   // The records are made, so that a record that the run could not write
   // fails here too.
   AssembleOutputRecords(run.context, run.parameters, run.geometry, run.placement);
-  const ReportLanguage language =
-      codePage == 932 ? ReportLanguage::kJapanese : ReportLanguage::kEnglish;
+  const ReportLanguage language = ExplanationLanguage(codePage);
   platform::PrintForUser(
       ExplainRun({run.parameters, run.workFileItems, run.table ? &*run.table : nullptr, run.context,
                   run.tolerance, run.text, run.geometry},
@@ -227,12 +233,16 @@ int RunProcess(int argc, char** argv) {
     return 0;
   } catch (const Error& error) {
     std::string report = ReportLine(error);
+    // The report line stays the first line, as a script reads it.
+    if (explain) report += ExplainFailure(error, ExplanationLanguage(codePage));
     if (runArguments.empty()) report += kUsage;
     ReportFailure(error, report);
     return ExitStatusOf(error.kind());
   } catch (const std::bad_alloc&) {
     const Error error = WorkFileOutOfMemory(runArguments);
-    ReportFailure(error, ReportLine(error));
+    std::string report = ReportLine(error);
+    if (explain) report += ExplainFailure(error, ExplanationLanguage(codePage));
+    ReportFailure(error, report);
     return ExitStatusOf(error.kind());
   }
 }

@@ -7,7 +7,8 @@ Each case names the lines that the explanation must hold, written out by
 hand from the case's numbers; the base case and one Japanese case are
 compared whole. Every case also checks what --explain must never do: change
 a file, or leave one behind. A failing run's explanation is the run's own
-report and exit status.
+report line and exit status, followed by what the message box would say,
+in the language of the code page.
 
     python3 tests/explain/test_explain.py --binary build/debug/diadim
 """
@@ -36,9 +37,9 @@ BASE_TABLE = ["class/size/upper/lower", "H7/30/+0.021/0", "H7/50/+0.025/0"]
 
 BASE_EXPLANATION = """\
 diadim --explain: what a run with these parameters would draw, and why. No file is changed.
-Value: 40. The picked points P1 and P2 lie at y = 0 and y = 40 (work file items 7 and 8); the \
-difference of these decimals as the CAD wrote them is 40. It is rounded to 0 decimal places, as \
-parameter 10 (decimals) is "0", an exact half to the even neighbour.
+Value: 40. Point P1 (work file item 7) lies at y = 0 and P2 (item 8) at y = 40; the difference \
+of these decimals as the CAD wrote them is 40. It is rounded to 0 decimal places, as parameter 10 \
+(decimals) is "0", an exact half to the even neighbour.
 Value text: "40", half-width, estimated length W = 4, with no diameter symbol, as parameter 11 \
 (diameterSymbol) is "N".
 Tolerance: in the table "tol.txt" (parameter 15), the first row of the class key "H7" \
@@ -46,9 +47,10 @@ Tolerance: in the table "tol.txt" (parameter 15), the first row of the class key
 limit 50).
 Tolerance class "H7", upper deviation "+0.025", lower deviation "0"; estimated length of the \
 class and the deviations Wt = 13.5 (the class 3.5).
-Fit test: W + Wt = 17.5 is below D - 10 x S = 30: the texts fit between the extension lines.
-Text position: P4 at y = 20 lies between y1 = 0 and y2 = 40: the texts are centred on the \
-dimension line.
+Fit test: the texts' length W + Wt = 17.5 is below the room between the extension lines, \
+D - 10 x S = 30 (the diameter D = 40): the texts fit between them.
+Text position: P4 at y = 20 lies between the extension lines (y = 0 and y = 40): the texts are \
+centred on the dimension line.
 Arrowheads: inside, pointing out to the extension lines: D = 40 is not below 6 x S = 6.
 Work file: layer group 1 (item 4), layer 5 (item 5), scale S = 1 (item 6).
 The work file gives every value that the run uses.
@@ -57,20 +59,20 @@ The work file gives every value that the run uses.
 # The φ30 of points picked at 4.2 and 34.2, in Japanese under code page 932.
 JAPANESE_EXPLANATION = """\
 diadim --explain: このパラメータで実行したときに描く寸法と、その理由です。ファイルは変更しません。
-寸法数値：30。指示点 P1・P2 の y 座標 4.2 と 34.2（作業ファイルの項目 7・8）の差は、CAD が書いた\
-十進数のままで 30 です（2 進数の計算では 30.000000000000004。線と矢印の位置はこの値で計算します）。\
+寸法数値：30。指示点 P1（項目 7）の y 座標 4.2 と P2（項目 8）の y 座標 34.2 の差は、CAD が書いた\
+値のまま計算して 30 です（2 進数の計算では 30.000000000000004。線と矢印の位置はこの値で計算します）。\
 これを小数点以下 2 桁（パラメータ 10「小数点以下の桁数」の値「2」）に、JIS Z 8401 の規則 A\
-（ちょうど中央なら偶数側）で丸めています。
+（ちょうど中央なら偶数側）で丸めています。丸めた値 30.00 の末尾の 0 は書きません。
 寸法数値の文字：「30」。半角で書き、文字の長さの見積もりは W = 4 です。直径記号はありません\
 （パラメータ 11「直径記号」の値が「N」）。
 公差：公差表「tol.txt」（パラメータ 15）で、クラスキー「H7」（パラメータ 14）の行のうち、区分の\
 上限が寸法数値 30 以上の最初の行は 2 行目「H7/30/+0.021/0」です（区分の上限 30）。
-公差クラス「H7」、上の許容差「+0.021」、下の許容差「0」。公差クラスと許容差の文字の長さの見積もり \
-Wt = 13.5（うち公差クラス 3.5）。
-収まりの判定：W + Wt = 17.5 が D - 10 × S = 20.000000000000004 より小さいので、文字は寸法補助線\
-の間に収まります。
-文字の位置：指示点 P4 の y 座標 19.2 は y1 = 4.2 と y2 = 34.2 の間にあるので、文字は寸法線の中央\
-に置きます。
+公差クラス「H7」と、上の許容差「+0.021」、下の許容差「0」を書きます。公差クラスと許容差の文字の\
+長さの見積もりは Wt = 13.5（うち公差クラス 3.5）です。
+収まりの判定：文字の長さ W + Wt = 17.5 が、寸法補助線の間の余裕 D － 10 × S = 20.000000000000004\
+（直径 D = 30.000000000000004）より小さいので、文字は寸法補助線の間に収まります。
+文字の位置：指示点 P4（y = 19.2）は 2 本の寸法補助線（y = 4.2 と y = 34.2）の間にあるので、文字は\
+寸法線の中央に置きます。
 端末記号（矢印）：D = 30.000000000000004 が 6 × S = 6 以上なので、寸法補助線の内側に置きます。
 作業ファイル：レイヤグループ 1（項目 4）、レイヤ 5（項目 5）、尺度 S = 1（項目 6）。
 作業ファイルには、実行に使う値がすべてあります。
@@ -98,6 +100,11 @@ def case(name, work=None, args=None, table=None, locale="C.UTF-8", lines=(), who
     }
 
 
+def cp932_argument(text):
+    """A command-line text of code page 932 as the run's argv gets it."""
+    return text.encode("cp932").decode("utf-8", "surrogateescape")
+
+
 def key(new_key, table_name="tol.txt"):
     return lambda args: args.replace("H7 tol.txt", f"{new_key} {table_name}")
 
@@ -110,24 +117,32 @@ CASES = [
     case("the written size, not the binary difference, picks the row",
          work={"hp1": "hp1   0 4.2", "hp2": "hp2   5 34.2"},
          args=lambda a: a.replace(" 15 0 N", " 15 2 N"),
-         lines=["Value: 30. The picked points P1 and P2 lie at y = 4.2 and y = 34.2 (work file "
-                "items 7 and 8); the difference of these decimals as the CAD wrote them is 30 (in "
-                "binary arithmetic 30.000000000000004, which places the lines and arrowheads). It "
-                "is rounded to 2 decimal places, as parameter 10 (decimals) is \"2\", an exact "
-                "half to the even neighbour.",
+         lines=["Value: 30. Point P1 (work file item 7) lies at y = 4.2 and P2 (item 8) at y = "
+                "34.2; the difference of these decimals as the CAD wrote them is 30 (in binary "
+                "arithmetic 30.000000000000004, which places the lines and arrowheads). It is "
+                "rounded to 2 decimal places, as parameter 10 (decimals) is \"2\", an exact half "
+                "to the even neighbour. The trailing zeros of 30.00 are not written.",
                 "Tolerance: in the table \"tol.txt\" (parameter 15), the first row of the class "
                 "key \"H7\" (parameter 14) whose size limit is not below the value 30 is row 2, "
                 "\"H7/30/+0.021/0\" (size limit 30)."]),
     case("no row: the key differs in case", args=key("h7"),
          lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"h7\" "
                 "(parameter 14): no row begins with \"h7\", but 2 rows begin with \"H7\" (upper "
-                "and lower case differ). A run draws the dimension without a tolerance class or "
-                "deviations and reports nothing."]),
+                "case is a hole's tolerance class, lower case a shaft's; upper and lower case "
+                "differ). A run draws the dimension without a tolerance class or deviations and "
+                "reports nothing."]),
     case("no row: a key of three characters", args=key("H11"),
          lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H11\" "
-                "(parameter 14): the key has three or more characters; rows are compared by "
-                "their first two characters, so none matches. A run draws the dimension without "
-                "a tolerance class or deviations and reports nothing."]),
+                "(parameter 14): the class key \"H11\" has 3 characters, and class keys have two: "
+                "a tolerance class of a two-digit grade (IT10 and above) cannot come from a "
+                "tolerance table. Ask your CAD administrator to give the deviations directly "
+                "(parameter 14 as 1, with /D and /U). A run draws the dimension without a "
+                "tolerance class or deviations and reports nothing."]),
+    case("no row: a key of three characters that names no grade", args=key("H7x"),
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H7x\" "
+                "(parameter 14): the class key \"H7x\" has 3 characters, and class keys have two: "
+                "it matches no row. A run draws the dimension without a tolerance class or "
+                "deviations and reports nothing."]),
     case("no row: the size is beyond the last limit", work={"hp2": "hp2   5 60"},
          lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H7\" "
                 "(parameter 14): the value 60 is above the size limit of every row of the key (2 "
@@ -152,8 +167,9 @@ CASES = [
                 "nothing."]),
     case("a value text that does not run upward", work={"hp1": "hp1   0 -1540", "hp2": "hp2   5 -1500",
                                                          "hp4": "hp4   0 -1520"},
-         lines=["The value text's direction is (0, y2 + 1000) = (0, -500): its y part is not "
-                "positive, so the value does not run upward along the dimension line."]),
+         lines=["The value text's direction is (0, y of the upper extension line + 1000) = (0, "
+                "-500): its y part is not positive, so the value does not run upward along the "
+                "dimension line."]),
     case("no row below the heading", table=["H7/50/+0.025/0"],
          lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H7\" "
                 "(parameter 14): the table has no row below its first line, the heading. A run "
@@ -164,39 +180,43 @@ CASES = [
     case("deviations of the switches, one line",
          args=lambda a: a.replace("H7 tol.txt 2", "1 tol.txt 2 x /D0.1"),
          lines=["Tolerance: parameter 14 (toleranceKey) is \"1\", so the deviations are those of "
-                "the switches: upper \"\", lower \"0.1\", in one line since /U is not given; no "
+                "the switches: lower \"0.1\" alone, in one line since /U is not given; no "
                 "tolerance class. Estimated length of the deviations Wt = 5.",
                 "The switch \"/D\" stands in parameter 18, \"/D0.1\": the lower deviation is "
                 "parameter 18 from its third character."]),
     case("a one-line row", table=["class", "6j/50/ /" + "\u00b1" + "0.008"], args=key("6j"),
-         lines=["Tolerance class \"js6\", upper deviation \" \", lower deviation \"\u00b10.008\", "
-                "in one line since the upper deviation field is one blank; estimated length of "
-                "the class and the deviations Wt = 15.5 (the class 5.5)."]),
+         lines=["Tolerance class \"js6\" and the deviation \"\u00b10.008\" in one line, since the "
+                "table's upper deviation field is one blank; estimated length of the class and "
+                "the deviations Wt = 15.5 (the class 5.5)."]),
     case("texts moved above", work={"hp2": "hp2   5 4", "hp4": "hp4   0 3"},
-         lines=["Fit test: W + Wt = 15.5 is not below D - 10 x S = -6: the texts do not fit "
-                "between the extension lines.",
-                "Text position: the texts do not fit and P4 at y = 3 is nearer y2 = 4 than y1 = "
-                "0: they move above, to y = 9 (y2 + parameter 12 (outsideTextGap) x S), and the "
+         lines=["Fit test: the texts' length W + Wt = 15.5 is not below the room between the "
+                "extension lines, D - 10 x S = -6 (the diameter D = 4): the texts do not fit "
+                "between them.",
+                "Text position: the texts do not fit and P4 at y = 3 is nearer the upper "
+                "extension line (y = 4) than the lower one (y = 0): they move above, to y = 9, "
+                "parameter 12 (outsideTextGap) x S beyond the upper extension line, and the "
                 "dimension line runs out to their end.",
                 "Arrowheads: outside, pointing in: D = 4 is below 6 x S = 6. Beyond the "
                 "arrowhead on the far side from the texts the dimension line runs on by 4 "
                 "(parameter 13 (outsideArrowTail) x S)."]),
     case("texts moved below", work={"hp2": "hp2   5 20", "hp4": "hp4   0 2"},
-         lines=["Text position: the texts do not fit and P4 at y = 2 is nearer y1 = 0 than y2 = "
-                "20: they move below, to y = -5 (y1 - parameter 12 (outsideTextGap) x S), and "
-                "the dimension line runs out to their start."]),
-    case("a text that does not fit stays halfway", work={"hp2": "hp2   5 20", "hp4": "hp4   0 10"},
-         lines=["Text position: the texts do not fit, but P4 at y = 10 lies halfway between y1 = "
-                "0 and y2 = 20, so they stay there."]),
-    case("texts above as picked", work={"hp4": "hp4   0 50"},
-         lines=["Text position: P4 at y = 50 lies above y2 = 40: the texts begin there and the "
-                "dimension line runs out to their end."]),
-    case("texts below as picked", work={"hp4": "hp4   0 -8"},
-         lines=["Text position: P4 at y = -8 lies below y1 = 0: the texts end there and the "
+         lines=["Text position: the texts do not fit and P4 at y = 2 is nearer the lower "
+                "extension line (y = 0) than the upper one (y = 20): they move below, to y = -5, "
+                "parameter 12 (outsideTextGap) x S beyond the lower extension line, and the "
                 "dimension line runs out to their start."]),
+    case("a text that does not fit stays halfway", work={"hp2": "hp2   5 20", "hp4": "hp4   0 10"},
+         lines=["Text position: the texts do not fit, but P4 at y = 10 lies halfway between the "
+                "extension lines (y = 0 and y = 20), so they stay there and run over the "
+                "extension lines. Pick P4 again outside the extension lines."]),
+    case("texts above as picked", work={"hp4": "hp4   0 50"},
+         lines=["Text position: P4 at y = 50 lies above the upper extension line (y = 40): the "
+                "texts begin there and the dimension line runs out to their end."]),
+    case("texts below as picked", work={"hp4": "hp4   0 -8"},
+         lines=["Text position: P4 at y = -8 lies below the lower extension line (y = 0): the "
+                "texts end there and the dimension line runs out to their start."]),
     case("no text on an extension line", work={"hp4": "hp4   0 40"},
-         lines=["Text position: P4 at y = 40 lies on an extension line (y1 = 0, y2 = 40): "
-                "neither the value nor the tolerance is written."]),
+         lines=["Text position: P4 at y = 40 lies on the upper extension line: neither the value "
+                "nor the tolerance is written. Pick P4 again away from the extension lines."]),
     case("moved onto an extension line", work={"hp2": "hp2   5 4", "hp4": "hp4   0 3"},
          args=lambda a: a.replace(" N 5 4 ", " N 0 4 "),
          lines=["Text position: the texts do not fit and P4 at y = 3 moves to y = 4, which is on "
@@ -234,8 +254,57 @@ CASES = [
                 "the same tag counts): 1 \"\\xEF\\xBB\\xBFhcw 3 2.5\"",
                 "Item 1 begins with a byte order mark (the bytes EF BB BF, which some editors "
                 "put at the start of a file): the record tag after it is not seen."]),
-    case("a failure is the run's own", drop=("hp3",), error=(1, "diadim: out of range: the work "
-                                                              "file has no \"hp3\" record")),
+    case("P1 above P2: each point with its own y", work={"hp1": "hp1   0 60", "hp2": "hp2   5 20",
+                                                           "hp4": "hp4   0 40"},
+         lines=["Value: 40. Point P1 (work file item 7) lies at y = 60 and P2 (item 8) at y = 20; "
+                "the difference of these decimals as the CAD wrote them is 40. It is rounded to 0 "
+                "decimal places, as parameter 10 (decimals) is \"0\", an exact half to the even "
+                "neighbour.",
+                "Text position: P4 at y = 40 lies between the extension lines (y = 20 and y = "
+                "60): the texts are centred on the dimension line."]),
+    # 30.05 to one place is an exact half: 30.0, written 30.
+    case("an exact half that goes down, in Japanese", locale="ja_JP.WINDOWS-31J",
+         work={"hp2": "hp2   5 30.05"}, args=lambda a: a.replace(" 15 0 N", " 15 1 N"),
+         lines=["寸法数値：30。指示点 P1（項目 7）の y 座標 0 と P2（項目 8）の y 座標 30.05 の差は、"
+                "CAD が書いた値のまま計算して 30.05 です。これを小数点以下 1 桁（パラメータ 10"
+                "「小数点以下の桁数」の値「1」）に、JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で"
+                "丸めています。ちょうど中央なので偶数側の 30.0 とし、末尾の 0 は書きません。"]),
+    case("an exact half that goes up", work={"hp2": "hp2   5 30.15"},
+         args=lambda a: a.replace(" 15 0 N", " 15 1 N"),
+         lines=["Value: 30.2. Point P1 (work file item 7) lies at y = 0 and P2 (item 8) at y = "
+                "30.15; the difference of these decimals as the CAD wrote them is 30.15. It is "
+                "rounded to 1 decimal place, as parameter 10 (decimals) is \"1\", an exact half "
+                "to the even neighbour. It is an exact half, so it goes to the even neighbour "
+                "30.2."]),
+    # Key 1 without either switch: Wt = S x k x w2 / 2 = 1 x 1 x 2.5 / 2.
+    case("deviations of the switches, neither given, in Japanese", locale="ja_JP.WINDOWS-31J",
+         args=lambda a: a.replace("H7 tol.txt", "1 tol.txt"),
+         lines=["公差：コマンドラインで指定した許容差（パラメータ 14「公差の指定」が「1」）。/D も "
+                "/U もないため、許容差の文字は空です。公差クラスは書きません。許容差の文字の長さの"
+                "見積もりは Wt = 1.25 です。"]),
+    case("a key of three characters, in Japanese", locale="ja_JP.WINDOWS-31J", args=key("H11"),
+         lines=["公差：描きません。公差表「tol.txt」（パラメータ 15）、クラスキー「H11」（パラメータ "
+                "14）：クラスキー「H11」は 3 文字です。クラスキーは 2 文字なので、公差等級が 2 桁"
+                "（IT10 以上）の公差クラスは公差表から引けません。許容差を直接指定する（パラメータ "
+                "14 を 1 にして /D・/U）よう、CAD 管理者に依頼してください。実行すると、公差クラスも"
+                "許容差もない寸法を描き、何も報告しません。"]),
+    case("items that gave no value, in Japanese", locale="ja_JP.WINDOWS-31J",
+         before=["hcx 1", "hs 2 2"],
+         lines=["使わなかった項目（レコードのタグで始まらない項目か、後の同じタグのレコードに置き"
+                "換わった項目）：1「hcx 1」、2「hs 2 2」"]),
+    case("a failure is the run's own", drop=("hp3",),
+         error=(1, ["diadim: out of range: the work file has no \"hp3\" record",
+                    "The work file has no record of point P3 (hp3, where the dimension line goes).",
+                    "Pick the four points again and run the command again. If that does not help, "
+                    "tell your CAD administrator."])),
+    # The name keeps its bytes of code page 932 in the Japanese sentences;
+    # the reason is in the program's own words.
+    case("a failure in Japanese", locale="ja_JP.WINDOWS-31J",
+         args=lambda a: a.replace("work.txt", cp932_argument("図面.tmp")),
+         error=(4, ["diadim: file error: cannot open \"{folder}/図面.tmp\": No such file or "
+                    "directory",
+                    "作業ファイル「図面.tmp」を開けません。指定されたファイルが見つかりません。",
+                    "パラメータ 0「作業ファイル名」の確認を、CAD 管理者に依頼してください。"])),
 ]
 
 
@@ -277,11 +346,12 @@ def run_case(binary, c, scratch):
     out = done.stdout.decode(encoding, errors="replace")
     if c["error"]:
         status, report = c["error"]
+        report = [line.replace("{folder}", folder) for line in report]
         err = done.stderr.decode(encoding, errors="replace").splitlines()
         if done.returncode != status:
             problems.append(f"exit status {done.returncode}, expected {status}")
-        if not err or err[0] != report:
-            problems.append(f"report {err[:1]}, expected {report!r}")
+        if err != report:
+            problems.append(f"report {err}, expected {report}")
         if out:
             problems.append(f"printed {out!r}")
         return problems
