@@ -372,8 +372,8 @@ std::vector<Case> Cases() {
               f.recordText = "ch 1 2 0 1 \"+0.1\r\n";
             }),
        "作業ファイルに書き戻すレコード\u00a014「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が含まれる"
-       "ため、寸法を記入できません。この改行は、このコマンドの設定か公差表の文字に含まれていた"
-       "ものです。",
+       "ため、寸法を記入できません。改行は、このコマンドの設定か公差表の文字に含まれていたもの"
+       "です。",
        "このコマンドの設定と公差表の確認を、CAD 管理者に依頼してください。",
        "Output record 14, \"ch 1 2 0 1 \"+0.1\\x0D\\x0A\", would hold a line break: a text of the "
        "command's settings or of the tolerance table holds one.",

@@ -217,8 +217,8 @@ constexpr Line kMovedBelow = {
     "(outsideTextGap) x S beyond the lower extension line, and the dimension line runs out to "
     "their start."};
 constexpr Line kMovedOntoExtensionLine = {
-    "文字の位置：文字が収まらず、指示点 P4（y = {picked}）の文字を y = {y4} に移しますが、"
-    "パラメータ 12「外側の文字の離れ」× S が 0 なので、寸法補助線の上のままです。寸法数値も公差も"
+    "文字の位置：文字が収まらないため、文字を指示点 P4（y = {picked}）から y = {y4} に移しますが、"
+    "パラメータ 12「外側の文字の離れ」× S が 0 なので、そこは寸法補助線の上です。寸法数値も公差も"
     "書きません。",
     "Text position: the texts do not fit and P4 at y = {picked} moves to y = {y4}, which is on "
     "an extension line since parameter 12 (outsideTextGap) x S is 0: neither the value nor the "

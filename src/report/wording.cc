@@ -233,7 +233,7 @@ constexpr FailureWording kFailureWordings[] = {
     {Failure::kRecordHoldsLineEnd,
      FactCase::kAny,
      {"作業ファイルに書き戻すレコード\u00a0{record}「{recordText}」に改行が含まれるため、寸法を"
-      "記入できません。この改行は、このコマンドの設定か公差表の文字に含まれていたものです。",
+      "記入できません。改行は、このコマンドの設定か公差表の文字に含まれていたものです。",
       "Output record {record}, \"{recordText}\", would hold a line break: a text of the "
       "command's settings or of the tolerance table holds one."},
      {"このコマンドの設定と公差表の確認を、CAD 管理者に依頼してください。",

@@ -208,6 +208,17 @@ CASES = [
          lines=["Text position: the texts do not fit, but P4 at y = 10 lies halfway between the "
                 "extension lines (y = 0 and y = 20), so they stay there and run over the "
                 "extension lines. Pick P4 again outside the extension lines."]),
+    # Where P4 leaves the texts across or on an extension line, the drafter
+    # is told to pick it again.
+    case("halfway, in Japanese", locale="ja_JP.WINDOWS-31J",
+         work={"hp2": "hp2   5 20", "hp4": "hp4   0 10"},
+         lines=["文字の位置：文字は収まりませんが、指示点 P4（y = 10）が 2 本の寸法補助線（y = 0 と "
+                "y = 20）のちょうど中央にあるので、文字をそこに置きます。文字は寸法補助線にかかります。"
+                "P4 を寸法補助線の外側に指示し直してください。"]),
+    case("on an extension line, in Japanese", locale="ja_JP.WINDOWS-31J",
+         work={"hp4": "hp4   0 0"},
+         lines=["文字の位置：指示点 P4（y = 0）が下側の寸法補助線とちょうど同じ高さにあるので、寸法"
+                "数値も公差も書きません。P4 を寸法補助線から離して指示し直してください。"]),
     case("texts above as picked", work={"hp4": "hp4   0 50"},
          lines=["Text position: P4 at y = 50 lies above the upper extension line (y = 40): the "
                 "texts begin there and the dimension line runs out to their end."]),
