@@ -261,12 +261,11 @@ std::vector<Case> Cases() {
             }),
        "JIS\u00a0B\u00a00401-2（ISO\u00a0286-2）には、図示サイズ 20\u00a0mm に対する t6 "
        "の許容差が規定されていません（公差表の 513\u00a0行目の注記）。",
-       "直径を指示した 2 点（P1・P2）が正しいか確かめてください。正しい場合は、この図示サイズに "
-       "t6 は使えないため、公差クラスを設計者に確認してください。",
+       "指示した 2 点（P1・P2）を確かめ、正しければ公差クラスを設計者に確認してください。",
        "Row 513 of the tolerance table is a note: ISO\u00a0286-2 gives no deviations of t6 for "
        "the size 20\u00a0mm.",
-       "Check the two points picked for the diameter (P1 and P2). If they are right, t6 cannot be "
-       "used at this size: ask the designer about the tolerance class."},
+       "Check the two points picked for the diameter (P1 and P2); if they are right, ask the "
+       "designer about the tolerance class."},
       {"text kind beyond the values",
        With(Failure::kItemNoValue,
             [](ErrorFacts& f) {

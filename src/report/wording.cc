@@ -218,10 +218,9 @@ constexpr FailureWording kFailureWordings[] = {
      {"JIS\u00a0B\u00a00401-2（ISO\u00a0286-2）には、図示サイズ {diameter} に対する {class} "
       "の許容差が規定されていません（{row}の注記）。",
       "{row} is a note: ISO\u00a0286-2 gives no deviations of {class} for the size {diameter}."},
-     {"直径を指示した 2 点（P1・P2）が正しいか確かめてください。正しい場合は、この図示サイズに "
-      "{class} は使えないため、公差クラスを設計者に確認してください。",
-      "Check the two points picked for the diameter (P1 and P2). If they are right, {class} "
-      "cannot be used at this size: ask the designer about the tolerance class."}},
+     {"指示した 2 点（P1・P2）を確かめ、正しければ公差クラスを設計者に確認してください。",
+      "Check the two points picked for the diameter (P1 and P2); if they are right, ask the "
+      "designer about the tolerance class."}},
 
     // The drawing and the records written back.
     {Failure::kNumberNotFinite,

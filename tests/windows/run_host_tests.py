@@ -842,8 +842,7 @@ TESTS = [
             fixed(JA_OUTCOME),
             fixed("JIS B 0401-2（ISO 286-2）には、図示サイズ 20 mm に対する t6 の許容差が規定されて"
                   "いません（公差表の 513 行目の注記）。"),
-            fixed("直径を指示した 2 点（P1・P2）が正しいか確かめてください。正しい場合は、この図示"
-                  "サイズに t6 は使えないため、公差クラスを設計者に確認してください。"),
+            fixed("指示した 2 点（P1・P2）を確かめ、正しければ公差クラスを設計者に確認してください。"),
             fixed('詳細：~diadim: out of range: tolerance table row 513 "t6/24/no ISO 286 value up to 24 mm" '
                   "fits the diameter but is a note row, without deviations")])),
     ("failure-box-ja-parameter-not-a-number", failure_box(
