@@ -225,6 +225,22 @@ DWORD WINAPI HoldNewFile(void* parameter) {
   return 0;
 }
 
+// Starts diadim. On a busy machine Wine now and then fails a start, which
+// says nothing about diadim, so a start is tried up to three times;
+// `retries` counts the starts tried again.
+bool Start(std::wstring& commandLine, BOOL inherit, const std::wstring& directory,
+           STARTUPINFOW& startup, PROCESS_INFORMATION& process, int& retries) {
+  for (int attempt = 1;; ++attempt) {
+    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, inherit, 0, nullptr,
+                         directory.c_str(), &startup, &process)) {
+      return true;
+    }
+    if (attempt == 3) return false;
+    ++retries;
+    ::Sleep(200);
+  }
+}
+
 // Many runs, each ended at a random moment (job key "kills"): what the
 // kills met and what they left.
 int KillRuns(std::map<std::string, std::string>& job, const std::wstring& directory,
@@ -236,6 +252,7 @@ int KillRuns(std::map<std::string, std::string>& job, const std::wstring& direct
   const bool afterNewFile = job["killafter"] == "newfile";
   unsigned random = static_cast<unsigned>(std::atoi(job["seed"].c_str())) * 2654435761u + 1;
   int finished = 0, killed = 0, killedWithNewFile = 0, leftBehind = 0, damaged = 0;
+  int startRetries = 0;
   for (int run = 0; run < runs; ++run) {
     if (!WriteAll(workFile, input)) return 2;
     random = random * 1664525u + 1013904223u;
@@ -245,10 +262,7 @@ int KillRuns(std::map<std::string, std::string>& job, const std::wstring& direct
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          directory.c_str(), &startup, &process)) {
-      return 5;
-    }
+    if (!Start(commandLine, FALSE, directory, startup, process, startRetries)) return 5;
     if (afterNewFile) {
       while (NewFilesIn(directory).empty() &&
              ::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
@@ -279,6 +293,7 @@ int KillRuns(std::map<std::string, std::string>& job, const std::wstring& direct
   result += "killed_with_new_file=" + std::to_string(killedWithNewFile) + "\n";
   result += "left_behind=" + std::to_string(leftBehind) + "\n";
   result += "damaged=" + std::to_string(damaged) + "\n";
+  result += "start_retries=" + std::to_string(startRetries) + "\n";
   return WriteAll(FromUtf8(job["result"]), result) ? 0 : 6;
 }
 
@@ -396,10 +411,8 @@ int Host(const std::wstring& jobPath) {
   PROCESS_INFORMATION process = {};
   const ULONGLONG started = ::GetTickCount64();
   const BOOL inherit = (startup.dwFlags & STARTF_USESTDHANDLES) != 0;
-  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, inherit, 0, nullptr,
-                        directory.c_str(), &startup, &process)) {
-    return 5;
-  }
+  int startRetries = 0;
+  if (!Start(commandLine, inherit, directory, startup, process, startRetries)) return 5;
   if (pipe) ::CloseHandle(pipeWrite);
   if (readOnly != INVALID_HANDLE_VALUE) ::CloseHandle(readOnly);
 
@@ -464,6 +477,7 @@ int Host(const std::wstring& jobPath) {
   result += "console=" + std::string(hadConsole ? "1" : "0") + "\n";
   if (console) result += "screen=" + OneLine(ToUtf8(ConsoleScreen())) + "\n";
   result += "exit=" + exit + "\n";
+  if (startRetries > 0) result += "start_retries=" + std::to_string(startRetries) + "\n";
   result += "elapsed_ms=" + std::to_string(elapsedMs) + "\n";
   result += "windows=" + std::to_string(seen.windows.size()) + "\n";
   result += "box=" + OneLine(ToUtf8(seen.firstText)) + "\n";

@@ -585,7 +585,9 @@ def random_kills(name, runs, after, kill_max, met_at_least, may_leave=False):
             raise Failure(f"only {counts['killed_with_new_file']} kills met a new file: {counts}")
         return (f"{counts['runs']} runs, {counts['killed']} killed, "
                 f"{counts['killed_with_new_file']} of them while the new file existed; "
-                f"{counts['left_behind']} new files left, {counts['damaged']} work files damaged")
+                f"{counts['left_behind']} new files left, {counts['damaged']} work files damaged"
+                + (f"; {result['start_retries']} start(s) tried again"
+                   if int(result.get("start_retries", "0")) else ""))
     return test
 
 
