@@ -37,6 +37,7 @@ bool IsKanji(char32_t cp) {
 }
 
 bool IsDigit(char32_t cp) { return cp >= U'0' && cp <= U'9'; }
+bool IsLatinLetter(char32_t cp) { return (cp >= U'A' && cp <= U'Z') || (cp >= U'a' && cp <= U'z'); }
 
 // The hiragana that end a phrase after a noun: the particles.
 bool IsParticle(char32_t cp) {
@@ -51,7 +52,9 @@ bool IsParticle(char32_t cp) {
 // - within a word: between two kanji, two hiragana, or a kanji and a kana
 //   (依｜頼, 数｜値, 依頼｜して, 作業｜ファイル), after a single kana that
 //   joins two kanji (置き｜換え, 読み取り｜専用, 指示し｜直して, もう｜一度),
-//   and at a blank between a number and its counter (2｜文字, 16｜個),
+//   at a blank between a number and its counter (2｜文字, 16｜個), and at
+//   one between a Latin word and the kanji that make a term with it
+//   (CAD｜管理者),
 //   taken only when the line has no strong break within reach;
 //   (a particle after a quotation, 「…」が｜ありません, and a quotation after
 //   a katakana word or another quotation, ファイル｜「work.txt」, are strong
@@ -67,8 +70,10 @@ Break BreakBefore(const std::vector<char32_t>& line, std::size_t i) {
   const char32_t after = line[i];
   if (after == U' ') return Break::kNone;
   if (before == U' ') {
+    // 2 文字, 16 個; CAD 管理者.
     const bool counter = i >= 2 && IsDigit(line[i - 2]) && IsWide(after);
-    return counter ? Break::kWithinWord : Break::kStrong;
+    const bool term = i >= 2 && IsLatinLetter(line[i - 2]) && IsKanji(after);
+    return counter || term ? Break::kWithinWord : Break::kStrong;
   }
   if (IsClosing(after) || IsOpening(before)) return Break::kNone;
   // The end of a sentence or a clause, whatever follows it.
@@ -165,7 +170,7 @@ std::string WrapLine(const std::vector<char32_t>& line, std::size_t columns) {
     while (end < line.size()) {
       if (end > start) {
         Break kind = inBrackets[end] ? Break::kNone : BreakBefore(line, end);
-        if (kind == Break::kStrong && inPath[end - 1] && inPath[end]) kind = Break::kWeak;
+        if (kind != Break::kNone && inPath[end - 1] && inPath[end]) kind = Break::kWeak;
         if (kind == Break::kStrong) {
           strong[0] = std::exchange(strong[1], end);
           strongWidth = width;
