@@ -512,6 +512,20 @@ std::string CarriedBytes(char32_t c) {
   return "";
 }
 
+// The full-width form of ASCII or the ideographic space that the code page
+// 932 bytes `bytes` are, or 0: the characters that a person types for a
+// number in full-width digits.
+char32_t FullWidthFormOf932(std::string_view bytes) {
+  if (bytes.size() != 2) return 0;
+  const auto code = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[0]) << 8 |
+                                               static_cast<unsigned char>(bytes[1]));
+  if (code == 0x8140) return 0x3000;
+  const auto* end = std::end(kFullWidthAscii932);
+  const auto* found = std::find(std::begin(kFullWidthAscii932), end, code);
+  return found == end ? 0
+                      : static_cast<char32_t>(0xFF01 + (found - std::begin(kFullWidthAscii932)));
+}
+
 }  // namespace
 
 std::string CarriedInUtf8(std::string_view text) {
@@ -522,8 +536,11 @@ std::string CarriedInUtf8(std::string_view text) {
     const std::string_view bytes = text.substr(position, character.size);
     position += character.size;
     const auto lead = static_cast<unsigned char>(bytes[0]);
+    const char32_t fullWidth = codePage == CodePage::k932 ? FullWidthFormOf932(bytes) : 0;
     if (lead < 0x80 || (codePage == CodePage::kUtf8 && character.code != kNoCodePoint)) {
       out += bytes;
+    } else if (fullWidth != 0) {
+      out += EncodeUtf8(fullWidth);
     } else if (bytes.size() == 2) {
       out += EncodeUtf8(kCarriedPair + (lead << 8 | static_cast<unsigned char>(bytes[1])));
     } else {

@@ -76,7 +76,9 @@ std::string CodePageTextOf(std::string_view utf8);
 // that CodePageTextOf turns back into the code page: every character of it
 // beyond ASCII is carried as a private-use code point that stands for its
 // bytes (but for a well-formed character of UTF-8 where the code page is
-// UTF-8, which stays as it is). A sentence that holds one can say a name of
+// UTF-8, and a full-width form of ASCII or the ideographic space in code
+// page 932, which come as themselves, so that a sentence may tell a number
+// typed in full-width digits). A sentence that holds one can say a name of
 // code page 932 that the program has no Unicode form for.
 //
 //   CodePageTextOf("「" + CarriedInUtf8(name) + "」")  // the name's own bytes between 「」

@@ -465,6 +465,15 @@ TEST_F(CodePageTest, CarriesTextsOfTheCodePageThroughASentence932) {
             Hex(Cat({"\x81\x75", name, "\x81\x76", " mm"})));
 }
 
+// Full-width digits and the ideographic space come as themselves, so that
+// a sentence can tell them, and go back as the same bytes.
+TEST_F(CodePageTest, CarriesFullWidthFormsAsThemselves932) {
+  USE_LOCALE_OR_SKIP(kCodePage932Locale);
+  const std::string name = "\x82\x50\x81\x44\x82\x54\x81\x40";  // １．５ and a full-width space
+  EXPECT_EQ(CarriedInUtf8(name), "１．５\u3000");
+  EXPECT_EQ(Hex(CodePageTextOf(CarriedInUtf8(name))), Hex(name));
+}
+
 TEST_F(CodePageTest, CarriesTextsOfTheCodePageThroughASentenceUtf8) {
   USE_LOCALE_OR_SKIP(kUtf8Locale);
   const std::string name = "\xC3\xA9\xFF\xE3\x82";  // é, then bytes that do not decode

@@ -85,7 +85,7 @@ constexpr const char* kHostEn =
     "administrator, with the details below.";
 constexpr const char* kKindsJa =
     "パラメータ\u00a02「寸法数値の文字種」と 16「許容差の文字種」が CAD "
-    "にある文字種を指しているか、CAD 管理者に確認を依頼してください。";
+    "に定義されている文字種を指しているか、CAD 管理者に確認を依頼してください。";
 constexpr const char* kKindsEn =
     "Ask your CAD administrator to check that parameters 2 (valueTextKind) and 16 "
     "(toleranceTextKind) name text kinds that the CAD program has.";
@@ -140,7 +140,7 @@ std::vector<Case> Cases() {
       {"parameter in full-width digits",
        With(Failure::kParameterNotNumber,
             [](ErrorFacts& f) { Parameter(f, 5, "extensionGap", "１．５"); }),
-       "パラメータ\u00a05「寸法補助線のすき間」の値「１．５」に全角の文字が含まれています。"
+       "パラメータ\u00a05「寸法補助線のすき間」の値「１．５」に全角文字が含まれています。"
        "数値は半角で書く必要があります。",
        kSettingsJa,
        "Parameter 5 (extensionGap), \"１．５\", holds full-width characters; a number must be "
@@ -149,7 +149,7 @@ std::vector<Case> Cases() {
       {"parameter with a full-width space",
        With(Failure::kParameterNotNumber,
             [](ErrorFacts& f) { Parameter(f, 8, "arrowLength", "3\u3000"); }),
-       "パラメータ\u00a08「矢印の長さ」の値「3\u3000」に全角の文字が含まれています。"
+       "パラメータ\u00a08「矢印の長さ」の値「3\u3000」に全角文字が含まれています。"
        "数値は半角で書く必要があります。",
        kSettingsJa,
        "Parameter 8 (arrowLength), \"3\u3000\", holds full-width characters; a number must be "
@@ -236,7 +236,7 @@ std::vector<Case> Cases() {
               Row(f, 3, "H7/３０/+0.021/0", "H7", 20);
               f.found = "３０";
             }),
-       "公差表の 3\u00a0行目（H7 の行）の図示サイズの区分の上限「３０」に、全角の文字が含まれて"
+       "公差表の 3\u00a0行目（H7 の行）の図示サイズの区分の上限「３０」に、全角文字が含まれて"
        "います。数値は半角で書く必要があります。",
        kTableJa,
        "In row 3 of the tolerance table, the upper end of the size range, \"３０\", holds "
@@ -252,18 +252,18 @@ std::vector<Case> Cases() {
        "lower deviation.",
        kTableEn},
       // A note row is no fault of the table: the drafter checks the points,
-      // and the designer the class.
+      // and the designer the class. Any row whose deviation begins with a
+      // word is a note, so the box claims nothing of the standard.
       {"note row",
        With(Failure::kTableRowNote,
             [](ErrorFacts& f) {
               Row(f, 513, "t6/24/no ISO 286 value up to 24 mm", "t6", 20);
               f.found = "no ISO 286 value up to 24 mm";
             }),
-       "JIS\u00a0B\u00a00401-2（ISO\u00a0286-2）には、図示サイズ 20\u00a0mm に対する t6 "
-       "の許容差が規定されていません（公差表の 513\u00a0行目の注記）。",
+       "公差表の 513\u00a0行目（図示サイズ 20\u00a0mm の t6 の行）は注記行で、許容差がありません。",
        "指示した 2 点（P1・P2）を確かめ、正しければ公差クラスを設計者に確認してください。",
-       "Row 513 of the tolerance table is a note: ISO\u00a0286-2 gives no deviations of t6 for "
-       "the size 20\u00a0mm.",
+       "Row 513 of the tolerance table, the row of t6 for the size 20\u00a0mm, is a note row "
+       "without deviations.",
        "Check the two points picked for the diameter (P1 and P2); if they are right, ask the "
        "designer about the tolerance class."},
       {"text kind beyond the values",
@@ -410,9 +410,9 @@ std::vector<Case> Cases() {
               f.systemCode.reset();
             }),
        "作業ファイル「w.txt」に書き込めません。ファイルが読み取り専用になっています。",
-       "作業ファイル「w.txt」が読み取り専用にならないよう、CAD 管理者に確認を依頼してください。",
+       "作業ファイル「w.txt」が読み取り専用になる原因の確認を、CAD 管理者に依頼してください。",
        "Cannot write the work file \"w.txt\": the file is read-only.",
-       "Ask your CAD administrator to see that the work file \"w.txt\" is not made read-only."},
+       "Ask your CAD administrator to find out why the work file \"w.txt\" is read-only."},
       {"new file held by another program",
        With(Failure::kFileCannotWrite,
             [](ErrorFacts& f) {

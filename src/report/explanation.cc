@@ -39,7 +39,8 @@ constexpr Line kHeading = {
 // file gives it, before the two are put in order.
 constexpr Line kSize = {
     "寸法数値：{written}。指示点 P1（項目 {item1}）の y 座標 {p1y} と P2（項目 {item2}）の y 座標 "
-    "{p2y} の差は、CAD が書いた値のまま計算して {exact} です{binary}。これを小数点以下 {places} "
+    "{p2y} の差は、CAD が書いた十進数のまま計算して {exact} です{binary}。これを小数点以下 "
+    "{places} "
     "桁（パラメータ 10「小数点以下の桁数」の値「{decimals}」）に、JIS Z 8401 の規則 A"
     "（ちょうど中央なら偶数側）で丸めています。{rounding}",
     "Value: {written}. Point P1 (work file item {item1}) lies at y = {p1y} and P2 (item {item2}) "
@@ -67,9 +68,9 @@ constexpr Line kHalfWidth = {"半角で書き、文字の長さの見積もり�
 constexpr Line kFullWidth = {"全角で書き、文字の長さの見積もりは W = {width} です。",
                              "full-width, estimated length W = {width}"};
 constexpr Line kNoDigitForm = {
-    "パラメータ 3「数字の全角・半角」が {form} で 0 でも 1 でもないため、文字はそのままで、長さは"
-    "見積もりません（W = 0）。",
-    "left as it is with no length estimated (W = 0), as parameter 3 (digitForm) is {form}, "
+    "パラメータ 3「数字の全角・半角」の値「{form}」が 0 でも 1 でもないため、数字は変換せず、"
+    "文字の長さは見積もりません（W = 0）。",
+    "left as it is with no length estimated (W = 0), as parameter 3 (digitForm) is \"{form}\", "
     "neither 0 nor 1"};
 constexpr Line kNoSymbol = {"直径記号はありません（パラメータ 11「直径記号」の値が「{given}」）。",
                             "with no diameter symbol, as parameter 11 (diameterSymbol) is "
@@ -185,14 +186,14 @@ constexpr Line kHalfway = {
     "P4 again outside the extension lines."};
 constexpr Line kAbove = {
     "文字の位置：指示点 P4（y = {y4}）は上側の寸法補助線（y = {y2}）より上にあるので、文字は "
-    "P4 から上へ書き、寸法線を文字の端まで延長します。",
+    "P4 から上へ書き、寸法線を文字の終わる位置まで上へ延長します。",
     "Text position: P4 at y = {y4} lies above the upper extension line (y = {y2}): the texts "
-    "begin there and the dimension line runs out to their end."};
+    "begin there and run upward, and the dimension line runs up to where they end."};
 constexpr Line kBelow = {
     "文字の位置：指示点 P4（y = {y4}）は下側の寸法補助線（y = {y1}）より下にあるので、文字は "
-    "P4 で終わるように書き、寸法線を文字の端まで延長します。",
+    "P4 で終わるように書き、寸法線を文字の始まる位置まで下へ延長します。",
     "Text position: P4 at y = {y4} lies below the lower extension line (y = {y1}): the texts "
-    "end there and the dimension line runs out to their start."};
+    "end there, and the dimension line runs down to where they begin."};
 constexpr Line kOnExtensionLine = {
     "文字の位置：指示点 P4（y = {y4}）が{line}の寸法補助線とちょうど同じ高さにあるので、"
     "寸法数値も公差も書きません。P4 を寸法補助線から離して指示し直してください。",
@@ -203,26 +204,28 @@ constexpr Line kLower = {"下側", "lower"};
 constexpr Line kMovedAbove = {
     "文字の位置：文字が収まらず、指示点 P4（y = {picked}）は下側の寸法補助線（y = {y1}）より"
     "上側の寸法補助線（y = {y2}）に近いので、文字を上側の寸法補助線からパラメータ 12「外側の"
-    "文字の離れ」× S だけ離した y = {y4} に移し、寸法線を文字の端まで延長します。",
+    "文字の離れ」× S だけ離した y = {y4} から上へ書き、寸法線を文字の終わる位置まで上へ延長"
+    "します。",
     "Text position: the texts do not fit and P4 at y = {picked} is nearer the upper extension "
-    "line (y = {y2}) than the lower one (y = {y1}): they move above, to y = {y4}, parameter 12 "
-    "(outsideTextGap) x S beyond the upper extension line, and the dimension line runs out to "
-    "their end."};
+    "line (y = {y2}) than the lower one (y = {y1}): they begin at y = {y4}, parameter 12 "
+    "(outsideTextGap) x S beyond the upper extension line, and run upward, and the dimension "
+    "line runs up to where they end."};
 constexpr Line kMovedBelow = {
     "文字の位置：文字が収まらず、指示点 P4（y = {picked}）は上側の寸法補助線（y = {y2}）より"
     "下側の寸法補助線（y = {y1}）に近いので、文字を下側の寸法補助線からパラメータ 12「外側の"
-    "文字の離れ」× S だけ離した y = {y4} に移し、寸法線を文字の端まで延長します。",
+    "文字の離れ」× S だけ離した y = {y4} で終わるように書き、寸法線を文字の始まる位置まで下へ"
+    "延長します。",
     "Text position: the texts do not fit and P4 at y = {picked} is nearer the lower extension "
-    "line (y = {y1}) than the upper one (y = {y2}): they move below, to y = {y4}, parameter 12 "
-    "(outsideTextGap) x S beyond the lower extension line, and the dimension line runs out to "
-    "their start."};
+    "line (y = {y1}) than the upper one (y = {y2}): they end at y = {y4}, parameter 12 "
+    "(outsideTextGap) x S beyond the lower extension line, and the dimension line runs down to "
+    "where they begin."};
 constexpr Line kMovedOntoExtensionLine = {
     "文字の位置：文字が収まらないため、文字を指示点 P4（y = {picked}）から y = {y4} に移しますが、"
-    "パラメータ 12「外側の文字の離れ」× S が 0 なので、そこは寸法補助線の上です。寸法数値も公差も"
-    "書きません。",
+    "パラメータ 12「外側の文字の離れ」× S が 0 なので、そこは寸法補助線と同じ高さです。寸法数値"
+    "も公差も書きません。パラメータ 12 を 0 より大きくするよう、CAD 管理者に依頼してください。",
     "Text position: the texts do not fit and P4 at y = {picked} moves to y = {y4}, which is on "
     "an extension line since parameter 12 (outsideTextGap) x S is 0: neither the value nor the "
-    "tolerance is written."};
+    "tolerance is written. Ask your CAD administrator to make parameter 12 greater than 0."};
 constexpr Line kArrowsInside = {
     "端末記号（矢印）：D = {D} が 6 × S = {six} 以上なので、寸法補助線の内側に置きます。",
     "Arrowheads: inside, pointing out to the extension lines: D = {D} is not below 6 x S = "
@@ -238,26 +241,29 @@ constexpr Line kArrowTail = {
 
 // The work file.
 constexpr Line kWorkFile = {
-    "作業ファイル：レイヤグループ {group}{groupFrom}、レイヤ {layer}{layerFrom}、尺度 S = "
+    "作業ファイル：レイヤグループ {group}{groupFrom}、レイヤ{layer}{layerFrom}、尺度 S = "
     "{scale}{scaleFrom}。",
     "Work file: layer group {group}{groupFrom}, layer {layer}{layerFrom}, scale S = "
     "{scale}{scaleFrom}."};
 constexpr Line kFromItem = {"（項目 {item}）", " (item {item})"};
-constexpr Line kNoLayer = {"なし（ly だけを書きます）", "none (\"ly\" is written alone)"};
+// レイヤ 3, but レイヤ：なし: a word after the name needs the colon.
+constexpr Line kLayerNumber = {" {layer}", "{layer}"};
+constexpr Line kNoLayer = {"：なし（ly だけを書きます）", "none (\"ly\" is written alone)"};
 constexpr Line kEveryValueGiven = {"作業ファイルには、実行に使う値がすべてあります。",
                                    "The work file gives every value that the run uses."};
-constexpr Line kUnsetHeading = {"作業ファイルにない値（0 として扱います）：",
-                                "Values that the work file does not give, each counted as 0:"};
+constexpr Line kUnsetHeading = {"作業ファイルにない値（次のように扱います）：",
+                                "Values that the work file does not give, and how a run takes "
+                                "them:"};
 constexpr Line kUnsetWidth = {
     "  文字幅（hcw のレコードがない）：寸法数値と公差の文字の長さの見積もりが 0",
     "  character widths (no \"hcw\" record): the texts' estimated "
     "lengths are 0"};
-constexpr Line kUnsetSpacing = {"  文字間隔（hcd のレコードがない）",
-                                "  character spacings (no \"hcd\" record)"};
+constexpr Line kUnsetSpacing = {"  文字間隔（hcd のレコードがない）：0",
+                                "  character spacings (no \"hcd\" record): 0"};
 constexpr Line kUnsetHeight = {
-    "  文字高さ（hch のレコードがない）：1 段の許容差と上の許容差の位置がずれます",
-    "  character heights (no \"hch\" record): a one-line deviation and the upper deviation "
-    "stand off their places"};
+    "  文字高さ（hch のレコードがない）：0 とし、1 段の許容差と上の許容差の位置がずれます",
+    "  character heights (no \"hch\" record): 0, so a one-line deviation and the upper "
+    "deviation stand off their places"};
 constexpr Line kUnsetScale = {
     "  尺度 S（hs のレコードがない）：大きさがすべて 0 になり、矢印の長さも 0、文字はすべて 1 点に"
     "重なります",
@@ -526,7 +532,9 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
   } else if (p.digitForm == 1) {
     form = w.Say(kFullWidth, {{"width", Number(d.text.width)}});
   } else {
-    form = w.Say(kNoDigitForm, {{"form", Number(p.digitForm)}});
+    form = w.Say(kNoDigitForm,
+                 {{"form", Shown(p.positionalParameters.size() > 3 ? p.positionalParameters[3]
+                                                                   : Number(p.digitForm))}});
   }
   w.Add(kValueText, {{"text", Shown(d.text.text)}, {"symbol", symbol}, {"form", form}});
 
@@ -581,14 +589,17 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
                                            {"room", Exact(c.diameter - 10 * S)},
                                            {"D", Exact(c.diameter)}});
 
-  // Where the texts go.
+  // Where the texts go. A position that the run computed is shown as the
+  // records write it (-0.8), not as the arithmetic holds it
+  // (-0.7999999999999998), which would read as a fault.
   const double picked = c.p4.y;
   if (g.y4 != picked) {
     if (g.position == TextPosition::none) {
-      w.Add(kMovedOntoExtensionLine, {{"picked", Exact(picked)}, {"y4", Exact(g.y4)}});
+      w.Add(kMovedOntoExtensionLine, {{"picked", Exact(picked)}, {"y4", Number(g.y4)}});
     } else {
-      w.Add(g.y4 > y2 ? kMovedAbove : kMovedBelow,
-            {{"picked", Exact(picked)}, {"y1", Exact(y1)}, {"y2", Exact(y2)}, {"y4", Exact(g.y4)}});
+      w.Add(
+          g.y4 > y2 ? kMovedAbove : kMovedBelow,
+          {{"picked", Exact(picked)}, {"y1", Exact(y1)}, {"y2", Exact(y2)}, {"y4", Number(g.y4)}});
     }
   } else {
     switch (g.position) {
@@ -632,7 +643,9 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
   w.Add(kWorkFile,
         {{"group", Count(static_cast<std::size_t>(c.layerGroup))},
          {"groupFrom", ItemOf(w, items.layerGroup)},
-         {"layer", c.layer ? Count(static_cast<std::size_t>(*c.layer)) : w.Say(kNoLayer)},
+         {"layer", c.layer
+                       ? w.Say(kLayerNumber, {{"layer", Count(static_cast<std::size_t>(*c.layer))}})
+                       : w.Say(kNoLayer)},
          {"layerFrom", ItemOf(w, items.layer)},
          {"scale", Number(S)},
          {"scaleFrom", ItemOf(w, items.scale)}});

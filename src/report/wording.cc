@@ -34,8 +34,8 @@ constexpr Sentence kCorrectTheTable = {
     "The tolerance table has an error. Do not change the tolerance class to get round it; ask "
     "your CAD administrator to correct the table."};
 constexpr Sentence kCheckTheTextKinds = {
-    "パラメータ\u00a02{name:2}と 16{name:16}が CAD にある文字種を指しているか、CAD "
-    "管理者に確認を依頼してください。",
+    "パラメータ\u00a02{name:2}と 16{name:16}が CAD "
+    "に定義されている文字種を指しているか、CAD 管理者に確認を依頼してください。",
     "Ask your CAD administrator to check that parameters 2 {name:2} and 16 {name:16} name text "
     "kinds that the CAD program has."};
 constexpr Sentence kCheckTheScales = {
@@ -75,7 +75,7 @@ constexpr FailureWording kFailureWordings[] = {
      kCorrectTheSettings},
     {Failure::kParameterNotNumber,
      FactCase::kFoundFullWidth,
-     {"{parameter}の値「{found}」に全角の文字が含まれています。数値は半角で書く必要があります。",
+     {"{parameter}の値「{found}」に全角文字が含まれています。数値は半角で書く必要があります。",
       "{parameter}, \"{found}\", holds full-width characters; a number must be written in "
       "half-width characters."},
      kCorrectTheSettings},
@@ -196,7 +196,7 @@ constexpr FailureWording kFailureWordings[] = {
      kCorrectTheTable},
     {Failure::kTableSizeLimitNotNumber,
      FactCase::kFoundFullWidth,
-     {"{row}（{class} の行）の図示サイズの区分の上限「{found}」に、全角の文字が含まれています。"
+     {"{row}（{class} の行）の図示サイズの区分の上限「{found}」に、全角文字が含まれています。"
       "数値は半角で書く必要があります。",
       "In {row}, the upper end of the size range, \"{found}\", holds full-width characters; a "
       "number must be written in half-width characters."},
@@ -211,13 +211,14 @@ constexpr FailureWording kFailureWordings[] = {
      {"{row}（図示サイズ {diameter} に当てはまる {class} の行）に、下の許容差がありません。",
       "{row} is the row of {class} for the size {diameter}, but it has no lower deviation."},
      kCorrectTheTable},
-    // A note row is no error of the table: the standard gives no
-    // deviations there. The standards' names hold no-break spaces.
+    // A note row is no error of the table: in the shipped tables the
+    // standard gives no deviations there. But any row whose deviation
+    // begins with a word is one, an administrator's own too, so the box
+    // says only what the row is; the report line under it shows the note.
     {Failure::kTableRowNote,
      FactCase::kAny,
-     {"JIS\u00a0B\u00a00401-2（ISO\u00a0286-2）には、図示サイズ {diameter} に対する {class} "
-      "の許容差が規定されていません（{row}の注記）。",
-      "{row} is a note: ISO\u00a0286-2 gives no deviations of {class} for the size {diameter}."},
+     {"{row}（図示サイズ {diameter} の {class} の行）は注記行で、許容差がありません。",
+      "{row}, the row of {class} for the size {diameter}, is a note row without deviations."},
      {"指示した 2 点（P1・P2）を確かめ、正しければ公差クラスを設計者に確認してください。",
       "Check the two points picked for the diameter (P1 and P2); if they are right, ask the "
       "designer about the tolerance class."}},
@@ -334,8 +335,8 @@ constexpr CauseAdvice kCauseAdvice[] = {
     // folder, and a work file that comes out read-only is a setting.
     {SystemCause::kReadOnly,
      FactCase::kAny,
-     {"{file}が読み取り専用にならないよう、CAD 管理者に確認を依頼してください。",
-      "Ask your CAD administrator to see that {file} is not made read-only."}},
+     {"{file}が読み取り専用になる原因の確認を、CAD 管理者に依頼してください。",
+      "Ask your CAD administrator to find out why {file} is read-only."}},
     {SystemCause::kWriteProtected,
      FactCase::kAny,
      {"書き込みのできるドライブかどうか、CAD 管理者に確認を依頼してください。",

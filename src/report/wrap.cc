@@ -30,21 +30,72 @@ bool IsOpening(char32_t cp) {
 // (サイズ, パラメータ), which a reader expects whole on a line.
 bool IsKatakana(char32_t cp) { return cp >= 0x30A1 && cp <= 0x30FC; }
 
-// Where a line may break between `before` and `after`: at a blank, after a
-// Japanese full stop or comma, or between two Japanese characters (a strong
-// break); inside a katakana word,
-// between a Japanese character and another, or after a path separator (a
-// weak one, taken only when the line has no strong one); or not at all.
-enum class Break { kNone, kWeak, kStrong };
+bool IsHiragana(char32_t cp) { return cp >= 0x3041 && cp <= 0x309F; }
 
-Break BreakBetween(char32_t before, char32_t after) {
+bool IsKanji(char32_t cp) {
+  return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) || cp == U'々';
+}
+
+bool IsDigit(char32_t cp) { return cp >= U'0' && cp <= U'9'; }
+bool IsLatinLetter(char32_t cp) { return (cp >= U'A' && cp <= U'Z') || (cp >= U'a' && cp <= U'z'); }
+
+// The hiragana that end a phrase after a noun: the particles.
+bool IsParticle(char32_t cp) {
+  static constexpr std::u32string_view kParticles = U"をにがはのでとへもやか";
+  return kParticles.find(cp) != std::u32string_view::npos;
+}
+
+// Where a line may break before `line[i]`:
+// - strong: at a blank, after a Japanese full stop or comma, or where
+//   hiragana meets anything else (修正を｜依頼して, 管理者に｜確認を), which
+//   is where a Japanese phrase ends;
+// - within a word: between two kanji, two hiragana, or a kanji and a kana
+//   (依｜頼, 数｜値, 依頼｜して, 作業｜ファイル), after a single kana that
+//   joins two kanji (置き｜換え, 読み取り｜専用, 指示し｜直して, もう｜一度),
+//   at a blank between a number and its counter (2｜文字, 16｜個), and at
+//   one between a Latin word and the kanji that make a term with it
+//   (CAD｜管理者),
+//   taken only when the line has no strong break within reach;
+//   (a particle after a quotation, 「…」が｜ありません, and a quotation after
+//   a katakana word or another quotation, ファイル｜「work.txt」, are strong
+//   too)
+// - weak: inside a katakana word, between a Japanese character and a Latin
+//   letter or a digit, or after a path separator, taken only when the line
+//   has no other;
+// - or not at all.
+enum class Break { kNone, kWeak, kWithinWord, kStrong };
+
+Break BreakBefore(const std::vector<char32_t>& line, std::size_t i) {
+  const char32_t before = line[i - 1];
+  const char32_t after = line[i];
   if (after == U' ') return Break::kNone;
-  if (before == U' ') return Break::kStrong;
+  if (before == U' ') {
+    // 2 文字, 16 個; CAD 管理者.
+    const bool counter = i >= 2 && IsDigit(line[i - 2]) && IsWide(after);
+    const bool term = i >= 2 && IsLatinLetter(line[i - 2]) && IsKanji(after);
+    return counter || term ? Break::kWithinWord : Break::kStrong;
+  }
   if (IsClosing(after) || IsOpening(before)) return Break::kNone;
   // The end of a sentence or a clause, whatever follows it.
   if (before == U'。' || before == U'、') return Break::kStrong;
+  if (IsHiragana(before) && !IsHiragana(after)) {
+    // One kana between two kanji is part of the word, unless a particle.
+    const bool joins = IsKanji(after) && i >= 2 && IsKanji(line[i - 2]) && !IsParticle(before);
+    const bool once = before == U'う' && after == U'一' && i >= 2 && line[i - 2] == U'も';
+    return joins || once ? Break::kWithinWord : Break::kStrong;
+  }
+  // A particle after a quoted name or a remark (「…」が｜ありません), and a
+  // quotation or a remark after a katakana word or another one
+  // (ファイル｜「work.txt」, 「hp1   5」｜（指示点 P1）).
+  if (before == U'が' && IsHiragana(after) && i >= 2 &&
+      (line[i - 2] == U'」' || line[i - 2] == U'）')) {
+    return Break::kStrong;
+  }
+  if ((IsKatakana(before) || before == U'」' || before == U'）') && IsOpening(after)) {
+    return Break::kStrong;
+  }
   if (IsKatakana(before) && IsKatakana(after)) return Break::kWeak;
-  if (IsWide(before) && IsWide(after)) return Break::kStrong;
+  if (IsWide(before) && IsWide(after)) return Break::kWithinWord;
   // A Japanese name in a path is no place for a break if a better one is.
   if (IsWide(before) || IsWide(after)) return Break::kWeak;
   return before == U'\\' || before == U'/' ? Break::kWeak : Break::kNone;
@@ -110,15 +161,24 @@ std::string WrapLine(const std::vector<char32_t>& line, std::size_t columns) {
     while (start < line.size() && line[start] == U' ') ++start;
     std::size_t width = 0;
     std::size_t end = start;
-    // The last two strong breaks so far, and the last two weak ones.
+    // The last two breaks so far of each kind, and where the line would
+    // end at the last strong one.
     std::size_t strong[2] = {start, start};
-    std::size_t weak[2] = {start, start};
+    std::size_t withinWord[2] = {start, start};
+    std::size_t weak[2] = {start, start};  // of the weak ones and those within a word
+    std::size_t strongWidth = 0;
     while (end < line.size()) {
       if (end > start) {
-        Break kind = inBrackets[end] ? Break::kNone : BreakBetween(line[end - 1], line[end]);
-        if (kind == Break::kStrong && inPath[end - 1] && inPath[end]) kind = Break::kWeak;
-        if (kind == Break::kStrong) strong[0] = std::exchange(strong[1], end);
-        if (kind == Break::kWeak) weak[0] = std::exchange(weak[1], end);
+        Break kind = inBrackets[end] ? Break::kNone : BreakBefore(line, end);
+        if (kind != Break::kNone && inPath[end - 1] && inPath[end]) kind = Break::kWeak;
+        if (kind == Break::kStrong) {
+          strong[0] = std::exchange(strong[1], end);
+          strongWidth = width;
+        }
+        if (kind == Break::kWithinWord) withinWord[0] = std::exchange(withinWord[1], end);
+        if (kind == Break::kWithinWord || kind == Break::kWeak) {
+          weak[0] = std::exchange(weak[1], end);
+        }
       }
       // A full stop or comma hangs past the line rather than begin the next.
       const bool hangs = (line[end] == U'。' || line[end] == U'、') && width <= columns;
@@ -127,7 +187,14 @@ std::string WrapLine(const std::vector<char32_t>& line, std::size_t columns) {
       ++end;
     }
     if (end < line.size()) {
-      const std::size_t* breaks = strong[1] > start ? strong : weak;
+      // A strong break is within reach if it leaves at least a third of a
+      // line; else a break within a word further on fills the line better
+      // (「ああ「あいうえお」 rather than 「ああ」).
+      const bool strongInReach = strong[1] > start && 3 * strongWidth >= columns;
+      const bool wordFurther = withinWord[1] > strong[1];
+      const std::size_t* breaks = strong[1] > start && (strongInReach || !wordFurther) ? strong
+                                  : withinWord[1] > start                              ? withinWord
+                                                                                       : weak;
       if (breaks[1] > start) {
         // The break before it, should this one leave a widow.
         end = IsWidow(line, breaks[1]) && breaks[0] > start ? breaks[0] : breaks[1];

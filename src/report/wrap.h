@@ -18,9 +18,11 @@ namespace diadim {
 inline constexpr std::size_t kBoxColumns = 42;
 
 // `text` (UTF-8) broken into lines of at most `columns` columns: after
-// blanks, between two Japanese characters (never before a closing mark or
-// after an opening one), after a path separator, and within a word only
-// when it is wider than a line. Existing line ends stay.
+// blanks, after a Japanese phrase (where hiragana meets another character),
+// inside a Japanese word only where no phrase ends within reach (never
+// before a closing mark or after an opening one), after a path separator,
+// and within a Latin word only when it is wider than a line. Existing line
+// ends stay.
 std::string WrapForBox(std::string_view text, std::size_t columns = kBoxColumns);
 
 }  // namespace diadim

@@ -15,6 +15,16 @@ TEST(WrapForBox, BreaksWhereAReaderExpects) {
       {"at a blank", "aaa bbb ccc", 7, "aaa bbb\nccc"},
       {"blanks at the break are dropped", "aaa   bbb", 4, "aaa\nbbb"},
       {"between Japanese characters", "あいうえお", 6, "あいう\nえお"},
+      // A phrase ends where hiragana meets anything else; a word of two
+      // kanji (依頼, 数値) breaks only where no such place is.
+      {"after a phrase, not inside 依頼", "修正を依頼してください。", 8,
+       "修正を\n依頼して\nください。"},
+      {"after a phrase, not inside 数値", "全角の数値は半角で", 8, "全角の\n数値は\n半角で"},
+      {"not inside CAD 管理者", "確認を、CAD 管理者に依頼", 16, "確認を、\nCAD 管理者に依頼"},
+      {"a path at its separator, not between its kanji", "C:\\tests\\図面\\missing.tbl", 16,
+       "C:\\tests\\図面\\\nmissing.tbl"},
+      {"after a quotation and its particle", "「寸法補助線」がありません", 16,
+       "「寸法補助線」が\nありません"},
       {"never before a closing mark", "あいう」え", 6, "あい\nう」え"},
       {"a full stop hangs past the line", "あいう。えお", 6, "あいう。\nえお"},
       {"never after an opening mark", "あい「う」", 6, "あい\n「う」"},

@@ -60,7 +60,7 @@ The work file gives every value that the run uses.
 JAPANESE_EXPLANATION = """\
 diadim --explain: このパラメータで実行したときに描く寸法と、その理由です。ファイルは変更しません。
 寸法数値：30。指示点 P1（項目 7）の y 座標 4.2 と P2（項目 8）の y 座標 34.2 の差は、CAD が書いた\
-値のまま計算して 30 です（2 進数の計算では 30.000000000000004。線と矢印の位置はこの値で計算します）。\
+十進数のまま計算して 30 です（2 進数の計算では 30.000000000000004。線と矢印の位置はこの値で計算します）。\
 これを小数点以下 2 桁（パラメータ 10「小数点以下の桁数」の値「2」）に、JIS Z 8401 の規則 A\
 （ちょうど中央なら偶数側）で丸めています。丸めた値 30.00 の末尾の 0 は書きません。
 寸法数値の文字：「30」。半角で書き、文字の長さの見積もりは W = 4 です。直径記号はありません\
@@ -193,17 +193,17 @@ CASES = [
                 "extension lines, D - 10 x S = -6 (the diameter D = 4): the texts do not fit "
                 "between them.",
                 "Text position: the texts do not fit and P4 at y = 3 is nearer the upper "
-                "extension line (y = 4) than the lower one (y = 0): they move above, to y = 9, "
-                "parameter 12 (outsideTextGap) x S beyond the upper extension line, and the "
-                "dimension line runs out to their end.",
+                "extension line (y = 4) than the lower one (y = 0): they begin at y = 9, "
+                "parameter 12 (outsideTextGap) x S beyond the upper extension line, and run "
+                "upward, and the dimension line runs up to where they end.",
                 "Arrowheads: outside, pointing in: D = 4 is below 6 x S = 6. Beyond the "
                 "arrowhead on the far side from the texts the dimension line runs on by 4 "
                 "(parameter 13 (outsideArrowTail) x S)."]),
     case("texts moved below", work={"hp2": "hp2   5 20", "hp4": "hp4   0 2"},
          lines=["Text position: the texts do not fit and P4 at y = 2 is nearer the lower "
-                "extension line (y = 0) than the upper one (y = 20): they move below, to y = -5, "
+                "extension line (y = 0) than the upper one (y = 20): they end at y = -5, "
                 "parameter 12 (outsideTextGap) x S beyond the lower extension line, and the "
-                "dimension line runs out to their start."]),
+                "dimension line runs down to where they begin."]),
     case("a text that does not fit stays halfway", work={"hp2": "hp2   5 20", "hp4": "hp4   0 10"},
          lines=["Text position: the texts do not fit, but P4 at y = 10 lies halfway between the "
                 "extension lines (y = 0 and y = 20), so they stay there and run over the "
@@ -221,10 +221,11 @@ CASES = [
                 "数値も公差も書きません。P4 を寸法補助線から離して指示し直してください。"]),
     case("texts above as picked", work={"hp4": "hp4   0 50"},
          lines=["Text position: P4 at y = 50 lies above the upper extension line (y = 40): the "
-                "texts begin there and the dimension line runs out to their end."]),
+                "texts begin there and run upward, and the dimension line runs up to where they "
+                "end."]),
     case("texts below as picked", work={"hp4": "hp4   0 -8"},
          lines=["Text position: P4 at y = -8 lies below the lower extension line (y = 0): the "
-                "texts end there and the dimension line runs out to their start."]),
+                "texts end there, and the dimension line runs down to where they begin."]),
     case("no text on an extension line", work={"hp4": "hp4   0 40"},
          lines=["Text position: P4 at y = 40 lies on the upper extension line: neither the value "
                 "nor the tolerance is written. Pick P4 again away from the extension lines."]),
@@ -232,15 +233,44 @@ CASES = [
          args=lambda a: a.replace(" N 5 4 ", " N 0 4 "),
          lines=["Text position: the texts do not fit and P4 at y = 3 moves to y = 4, which is on "
                 "an extension line since parameter 12 (outsideTextGap) x S is 0: neither the "
-                "value nor the tolerance is written."]),
+                "value nor the tolerance is written. Ask your CAD administrator to make "
+                "parameter 12 greater than 0."]),
+    # Nothing that the drafter picks helps there: the advice goes to the
+    # administrator.
+    case("moved onto an extension line, in Japanese", locale="ja_JP.WINDOWS-31J",
+         work={"hp2": "hp2   5 4", "hp4": "hp4   0 3"}, args=lambda a: a.replace(" N 5 4 ", " N 0 4 "),
+         lines=["文字の位置：文字が収まらないため、文字を指示点 P4（y = 3）から y = 4 に移しますが、"
+                "パラメータ 12「外側の文字の離れ」× S が 0 なので、そこは寸法補助線と同じ高さです。"
+                "寸法数値も公差も書きません。パラメータ 12 を 0 より大きくするよう、CAD 管理者に"
+                "依頼してください。"]),
+    # 4.2 - 5 is -0.7999999999999998 in binary; the records write -0.8, and
+    # so does the explanation. A character width of 12 makes the texts
+    # longer than the room of 20 between the extension lines.
+    case("texts moved below a computed y, in Japanese", locale="ja_JP.WINDOWS-31J",
+         work={"hcw": "hcw 12 2.5", "hp1": "hp1   0 4.2", "hp2": "hp2   5 34.2",
+               "hp4": "hp4   0 10"},
+         args=lambda a: a.replace(" 15 0 N", " 15 2 N"),
+         lines=["文字の位置：文字が収まらず、指示点 P4（y = 10）は上側の寸法補助線（y = 34.2）より"
+                "下側の寸法補助線（y = 4.2）に近いので、文字を下側の寸法補助線からパラメータ 12"
+                "「外側の文字の離れ」× S だけ離した y = -0.8 で終わるように書き、寸法線を文字の"
+                "始まる位置まで下へ延長します。"]),
+    case("texts above as picked, in Japanese", locale="ja_JP.WINDOWS-31J",
+         work={"hp4": "hp4   0 50"},
+         lines=["文字の位置：指示点 P4（y = 50）は上側の寸法補助線（y = 40）より上にあるので、文字は "
+                "P4 から上へ書き、寸法線を文字の終わる位置まで上へ延長します。"]),
     case("full-width digits and a symbol after",
          args=lambda a: a.replace("work.txt 3 1 0 0 ", "work.txt 3 1 1 1 ").replace(" N 5", " D 5"),
          lines=["Value text: \"\uff14\uff10\uff24\", full-width, estimated length W = 13.5, "
                 "with the symbol \"D\" after the number."]),
     case("a digit form neither 0 nor 1", args=lambda a: a.replace("work.txt 3 1 0 ", "work.txt 3 1 2 "),
          lines=["Value text: \"40\", left as it is with no length estimated (W = 0), as "
-                "parameter 3 (digitForm) is 2, neither 0 nor 1, with no diameter symbol, as "
+                "parameter 3 (digitForm) is \"2\", neither 0 nor 1, with no diameter symbol, as "
                 "parameter 11 (diameterSymbol) is \"N\"."]),
+    case("a digit form neither 0 nor 1, in Japanese", locale="ja_JP.WINDOWS-31J",
+         args=lambda a: a.replace("work.txt 3 1 0 ", "work.txt 3 1 2 "),
+         lines=["寸法数値の文字：「40」。パラメータ 3「数字の全角・半角」の値「2」が 0 でも 1 でも"
+                "ないため、数字は変換せず、文字の長さは見積もりません（W = 0）。直径記号はありません"
+                "（パラメータ 11「直径記号」の値が「N」）。"]),
     # A symbol in code page 932 where the code page is UTF-8: its two bytes
     # are no characters there, count as two and are shown escaped.
     case("bytes of another code page", args=lambda a: a.replace(" N 5", " \udc83\udcd3 5"),
@@ -255,7 +285,7 @@ CASES = [
     case("values that the work file does not give", drop=("hcw", "hs", "lg", "ly"),
          before=["\ufeffhcw 3 2.5"],
          lines=["Work file: layer group 0, layer none (\"ly\" is written alone), scale S = 0.",
-                "Values that the work file does not give, each counted as 0:",
+                "Values that the work file does not give, and how a run takes them:",
                 "  character widths (no \"hcw\" record): the texts' estimated lengths are 0",
                 "  the scale S (no \"hs\" record): every size is 0, so the arrowheads have no "
                 "length and every text stands at one point",
@@ -277,7 +307,7 @@ CASES = [
     case("an exact half that goes down, in Japanese", locale="ja_JP.WINDOWS-31J",
          work={"hp2": "hp2   5 30.05"}, args=lambda a: a.replace(" 15 0 N", " 15 1 N"),
          lines=["寸法数値：30。指示点 P1（項目 7）の y 座標 0 と P2（項目 8）の y 座標 30.05 の差は、"
-                "CAD が書いた値のまま計算して 30.05 です。これを小数点以下 1 桁（パラメータ 10"
+                "CAD が書いた十進数のまま計算して 30.05 です。これを小数点以下 1 桁（パラメータ 10"
                 "「小数点以下の桁数」の値「1」）に、JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で"
                 "丸めています。ちょうど中央なので偶数側の 30.0 とし、末尾の 0 は書きません。"]),
     case("an exact half that goes up", work={"hp2": "hp2   5 30.15"},
@@ -316,6 +346,28 @@ CASES = [
                     "directory",
                     "作業ファイル「図面.tmp」を開けません。指定されたファイルが見つかりません。",
                     "パラメータ 0「作業ファイル名」の確認を、CAD 管理者に依頼してください。"])),
+    case("a work file without layer, in Japanese", locale="ja_JP.WINDOWS-31J", drop=("ly", "hcd"),
+         lines=["作業ファイル：レイヤグループ 1（項目 3）、レイヤ：なし（ly だけを書きます）、"
+                "尺度 S = 1（項目 4）。",
+                "作業ファイルにない値（次のように扱います）：",
+                "  文字間隔（hcd のレコードがない）：0",
+                "  レイヤ（ly のレコードがない）：ly だけを書きます"]),
+    # A number in full-width digits: the same two sentences as the box,
+    # from a parameter and from a table.
+    case("a parameter in full-width digits, in Japanese", locale="ja_JP.WINDOWS-31J",
+         args=lambda a: a.replace("work.txt 3 1 0 0 1 ", "work.txt 3 1 0 0 " + cp932_argument("１．５") + " "),
+         error=(2, ["diadim: type mismatch: parameter 5 (extensionGap): \"１．５\" is not a number",
+                    "パラメータ 5「寸法補助線のすき間」の値「１．５」に全角文字が含まれています。"
+                    "数値は半角で書く必要があります。",
+                    "このコマンドの設定の修正を、CAD 管理者に依頼してください。"])),
+    case("a size limit in full-width digits, in Japanese", locale="ja_JP.WINDOWS-31J",
+         table=["class/size/upper/lower", "H7/３０/+0.021/0", "H7/50/+0.025/0"],
+         error=(2, ["diadim: type mismatch: tolerance table row 2 \"H7/３０/+0.021/0\", size limit: "
+                    "\"３０\" is not a number",
+                    "公差表の 2 行目（H7 の行）の図示サイズの区分の上限「３０」に、全角文字が含まれて"
+                    "います。数値は半角で書く必要があります。",
+                    "公差表に誤りがあります。公差クラスを変更して回避せずに、CAD 管理者に公差表の"
+                    "修正を依頼してください。"])),
 ]
 
 

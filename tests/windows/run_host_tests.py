@@ -837,13 +837,12 @@ TESTS = [
             fixed(JA_TABLE_TO_ADMINISTRATOR),
             fixed('詳細：~diadim: out of range: tolerance table row 3 "H7/50/+0.025" fits the diameter '
                   "but has no lower deviation")])),
-    # A note row: the standard gives no deviations there, and the drafter
-    # checks the picked points and the class.
+    # A note row: the row has no deviations, and the drafter checks the
+    # picked points and the class.
     ("failure-box-ja-iso286-note-row", failure_box(
         "error-iso286-t6-below-its-first-range", "ja", "ja-iso286-note-row", "1", [
             fixed(JA_OUTCOME),
-            fixed("JIS B 0401-2（ISO 286-2）には、図示サイズ 20 mm に対する t6 の許容差が規定されて"
-                  "いません（公差表の 513 行目の注記）。"),
+            fixed("公差表の 513 行目（図示サイズ 20 mm の t6 の行）は注記行で、許容差がありません。"),
             fixed("指示した 2 点（P1・P2）を確かめ、正しければ公差クラスを設計者に確認してください。"),
             fixed('詳細：~diadim: out of range: tolerance table row 513 "t6/24/no ISO 286 value up to 24 mm" '
                   "fits the diameter but is a note row, without deviations")])),
@@ -858,7 +857,7 @@ TESTS = [
     ("failure-box-ja-parameter-full-width", failure_box(
         SUCCESS_CASE, "ja", "ja-parameter-full-width", "2", [
             fixed(JA_OUTCOME),
-            fixed("パラメータ 5「寸法補助線のすき間」の値「１．５」に全角の文字が含まれています。"
+            fixed("パラメータ 5「寸法補助線のすき間」の値「１．５」に全角文字が含まれています。"
                   "数値は半角で書く必要があります。"),
             fixed(JA_SETTINGS_TO_ADMINISTRATOR),
             fixed('詳細：~diadim: type mismatch: parameter 5 (extensionGap): "１．５" is not a number')],
@@ -886,12 +885,12 @@ TESTS = [
             lambda folder: f'詳細：~diadim: file error: cannot open "{folder}\\tol.txt": in use by '
                            "another program"],
         hold=4000, hold_file="tol.txt", hold_access="write", hold_share="-")),
-    # A read-only work file: the box names it so, and says how to clear it.
+    # A read-only work file: the box names it so, and who finds the cause.
     ("failure-box-ja-work-file-read-only", failure_box(
         SUCCESS_CASE, "ja", "ja-work-file-read-only", "4", [
             fixed(JA_OUTCOME),
             fixed("作業ファイル「work.txt」に書き込めません。ファイルが読み取り専用になっています。"),
-            fixed("作業ファイル「work.txt」が読み取り専用にならないよう、CAD 管理者に確認を依頼して"
+            fixed("作業ファイル「work.txt」が読み取り専用になる原因の確認を、CAD 管理者に依頼して"
                   "ください。"),
             lambda folder: f'詳細：~diadim: file error: cannot write "{folder}\\work.txt": '
                            "Permission denied"],
