@@ -262,7 +262,7 @@ std::vector<Case> Cases() {
             }),
        "公差表の 513\u00a0行目（図示サイズ 20\u00a0mm の t6 の行）には、許容差の代わりに注記が"
        "書かれています。",
-       "指示した 2 点（P1・P2）を確かめ、正しければ公差クラスを設計者に確認してください。",
+       "指示点\u00a0P1・P2 を確かめ、正しければ公差クラスを設計者に確認してください。",
        "Row 513 of the tolerance table, the row of t6 for the size 20\u00a0mm, is a note row "
        "without deviations.",
        "Check the two points picked for the diameter (P1 and P2); if they are right, ask the "

@@ -219,7 +219,7 @@ constexpr FailureWording kFailureWordings[] = {
      FactCase::kAny,
      {"{row}（図示サイズ {diameter} の {class} の行）には、許容差の代わりに注記が書かれています。",
       "{row}, the row of {class} for the size {diameter}, is a note row without deviations."},
-     {"指示した 2 点（P1・P2）を確かめ、正しければ公差クラスを設計者に確認してください。",
+     {"指示点\u00a0P1・P2 を確かめ、正しければ公差クラスを設計者に確認してください。",
       "Check the two points picked for the diameter (P1 and P2); if they are right, ask the "
       "designer about the tolerance class."}},
 

@@ -844,7 +844,7 @@ TESTS = [
             fixed(JA_OUTCOME),
             fixed("公差表の 513 行目（図示サイズ 20 mm の t6 の行）には、許容差の代わりに注記が"
                   "書かれています。"),
-            fixed("指示した 2 点（P1・P2）を確かめ、正しければ公差クラスを設計者に確認してください。"),
+            fixed("指示点 P1・P2 を確かめ、正しければ公差クラスを設計者に確認してください。"),
             fixed('詳細：~diadim: out of range: tolerance table row 513 "t6/24/no ISO 286 value up to 24 mm" '
                   "fits the diameter but is a note row, without deviations")])),
     ("failure-box-ja-parameter-not-a-number", failure_box(
