@@ -72,8 +72,8 @@ constexpr const char* kCadPointEn =
     "CAD administrator, with the details below.";
 // A broken table row never sends the drafter to another tolerance class.
 constexpr const char* kTableJa =
-    "公差表に誤りがあります。公差クラスを変更して回避せずに、CAD "
-    "管理者に公差表の修正を依頼してください。";
+    "公差表に誤りがあります。公差クラスを変えてエラーを避けることはせず、公差表の修正を CAD "
+    "管理者に依頼してください。";
 constexpr const char* kTableEn =
     "The tolerance table has an error. Do not change the tolerance class to get round it; ask "
     "your CAD administrator to correct the table.";
@@ -192,7 +192,7 @@ std::vector<Case> Cases() {
        "パラメータ\u00a015「公差表ファイル名」に、システムの文字コードで表せない文字「¥」（U+"
        "00A5）が"
        "あります。",
-       "このコマンドの設定から、この文字を除くよう、CAD 管理者に依頼してください。",
+       "この文字を使わないようにコマンドの設定を直すよう、CAD 管理者に依頼してください。",
        "Parameter 15 (toleranceTableName) holds the character \"¥\" (U+00A5), which the "
        "system's code page cannot hold.",
        "Ask your CAD administrator to remove this character from the settings of this command."},
@@ -260,8 +260,9 @@ std::vector<Case> Cases() {
               Row(f, 513, "t6/24/no ISO 286 value up to 24 mm", "t6", 20);
               f.found = "no ISO 286 value up to 24 mm";
             }),
-       "公差表の 513\u00a0行目（図示サイズ 20\u00a0mm の t6 の行）は注記行で、許容差がありません。",
-       "指示した 2 点（P1・P2）を確かめ、正しければ公差クラスを設計者に確認してください。",
+       "公差表の 513\u00a0行目（図示サイズ 20\u00a0mm の t6 の行）には、許容差の代わりに注記が"
+       "書かれています。",
+       "指示点\u00a0P1・P2 を確かめ、正しければ公差クラスを設計者に確認してください。",
        "Row 513 of the tolerance table, the row of t6 for the size 20\u00a0mm, is a note row "
        "without deviations.",
        "Check the two points picked for the diameter (P1 and P2); if they are right, ask the "

@@ -39,14 +39,20 @@ constexpr Line kHeading = {
 // file gives it, before the two are put in order.
 constexpr Line kSize = {
     "寸法数値：{written}。指示点 P1（項目 {item1}）の y 座標 {p1y} と P2（項目 {item2}）の y 座標 "
-    "{p2y} の差は、CAD が書いた十進数のまま計算して {exact} です{binary}。これを小数点以下 "
-    "{places} "
-    "桁（パラメータ 10「小数点以下の桁数」の値「{decimals}」）に、JIS Z 8401 の規則 A"
-    "（ちょうど中央なら偶数側）で丸めています。{rounding}",
+    "{p2y} の差は、CAD が書いた十進数のまま計算して {exact} です{binary}。{roundedTo}{rounding}",
     "Value: {written}. Point P1 (work file item {item1}) lies at y = {p1y} and P2 (item {item2}) "
-    "at y = {p2y}; the difference of these decimals as the CAD wrote them is {exact}{binary}. It "
-    "is rounded to {places} decimal {placeWord}, as parameter 10 (decimals) is \"{decimals}\", an "
-    "exact half to the even neighbour.{rounding}"};
+    "at y = {p2y}; the difference of these decimals as the CAD wrote them is {exact}{binary}. "
+    "{roundedTo}{rounding}"};
+constexpr Line kRoundedToPlaces = {
+    "これを小数点以下 {places} 桁（パラメータ 10「小数点以下の桁数」の値「{decimals}」）に、"
+    "JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で丸めています。",
+    "It is rounded to {places} decimal {placeWord}, as parameter 10 (decimals) is "
+    "\"{decimals}\", an exact half to the even neighbour."};
+constexpr Line kRoundedToWhole = {
+    "これを JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で整数に丸めています（パラメータ 10"
+    "「小数点以下の桁数」の値「{decimals}」）。",
+    "It is rounded to 0 decimal places, as parameter 10 (decimals) is \"{decimals}\", an exact "
+    "half to the even neighbour."};
 constexpr Line kBinaryDiffers = {
     "（2 進数の計算では {binary}。線と矢印の位置はこの値で計算します）",
     " (in binary arithmetic {binary}, which places the lines and arrowheads)"};
@@ -133,12 +139,15 @@ constexpr Line kKeyTooLong = {
     "the class key \"{key}\" has {count} characters, and class keys have two: {consequence}"};
 constexpr Line kKeyMatchesNoRow = {"どの行にも一致しません。", "it matches no row."};
 // H11, h10: a grade of two digits, which no key of two characters can name.
+// The way round it, switches with key 1, writes no class: the drawing
+// loses the class that it calls for, which whoever sets it up must know.
 constexpr Line kKeyOfTwoDigitGrade = {
-    "公差等級が 2 桁（IT10 以上）の公差クラスは公差表から引けません。許容差を直接指定する"
-    "（パラメータ 14 を 1 にして /D・/U）よう、CAD 管理者に依頼してください。",
+    "公差等級が 2 桁（IT10 以上）の公差クラスは公差表から引けません。許容差を書くには、"
+    "パラメータ 14 を 1 にして /D・/U で直接指定してください。この場合、公差クラス（{key}）は"
+    "書かれません。",
     "a tolerance class of a two-digit grade (IT10 and above) cannot come from a tolerance "
-    "table. Ask your CAD administrator to give the deviations directly (parameter 14 as 1, with "
-    "/D and /U)."};
+    "table. To write the deviations, set parameter 14 to 1 and give them with /D and /U; the "
+    "tolerance class ({key}) is then not written."};
 constexpr Line kKeyCase = {
     "「{key}」で始まる行はありません。「{other}」で始まる行は {count} 行あります（大文字は穴、"
     "小文字は軸の公差クラスです。大文字と小文字は区別します）。",
@@ -158,8 +167,11 @@ constexpr Line kListGoesOn = {"…", "..."};
 constexpr Line kBeyondLastLimit = {
     "寸法数値 {written} は、このクラスキーの {count} 行のどの区分の上限よりも大きい値です"
     "（最大は {largest}）。",
-    "the value {written} is above the size limit of every row of the key ({rows}; the largest "
-    "is {largest})."};
+    "the value {written} is above the size limit of every row of the key ({count} rows; the "
+    "largest is {largest})."};
+constexpr Line kBeyondOnlyLimit = {
+    "寸法数値 {written} は、このクラスキーのただ 1 つの行の区分の上限 {largest} より大きい値です。",
+    "the value {written} is above the size limit {largest} of the key's only row."};
 
 // The fit test, the text position and the arrowheads.
 constexpr Line kFits = {
@@ -196,7 +208,7 @@ constexpr Line kBelow = {
     "end there, and the dimension line runs down to where they begin."};
 constexpr Line kOnExtensionLine = {
     "文字の位置：指示点 P4（y = {y4}）が{line}の寸法補助線とちょうど同じ高さにあるので、"
-    "寸法数値も公差も書きません。P4 を寸法補助線から離して指示し直してください。",
+    "寸法数値も公差クラス・許容差も書きません。P4 を寸法補助線から離して指示し直してください。",
     "Text position: P4 at y = {y4} lies on the {line} extension line: neither the value nor "
     "the tolerance is written. Pick P4 again away from the extension lines."};
 constexpr Line kUpper = {"上側", "upper"};
@@ -219,10 +231,36 @@ constexpr Line kMovedBelow = {
     "line (y = {y1}) than the upper one (y = {y2}): they end at y = {y4}, parameter 12 "
     "(outsideTextGap) x S beyond the lower extension line, and the dimension line runs down to "
     "where they begin."};
+// P4 halfway between the extension lines as the CAD wrote them (19.2
+// between 4.2 and 34.2), which the binary arithmetic that places the texts
+// finds nearer one line: the texts move to that side, and the sentence
+// says why, since the decimals alone say they should stay.
+constexpr Line kMovedAboveFromHalfway = {
+    "文字の位置：文字が収まらず、指示点 P4（y = {picked}）は 2 本の寸法補助線（y = {y1} と "
+    "y = {y2}）のちょうど中央ですが、2 進数の計算ではわずかに上側の寸法補助線に近いので、文字を"
+    "上側の寸法補助線からパラメータ 12「外側の文字の離れ」× S だけ離した y = {y4} から上へ書き、"
+    "寸法線を文字の終わる位置まで上へ延長します。P4 を寸法補助線の外側に指示し直してください。",
+    "Text position: the texts do not fit and P4 at y = {picked} lies halfway between the "
+    "extension lines (y = {y1} and y = {y2}) as written, but binary arithmetic finds it slightly "
+    "nearer the upper one: they begin at y = {y4}, parameter 12 (outsideTextGap) x S beyond the "
+    "upper extension line, and run upward, and the dimension line runs up to where they end. "
+    "Pick P4 again outside the extension lines."};
+constexpr Line kMovedBelowFromHalfway = {
+    "文字の位置：文字が収まらず、指示点 P4（y = {picked}）は 2 本の寸法補助線（y = {y1} と "
+    "y = {y2}）のちょうど中央ですが、2 進数の計算ではわずかに下側の寸法補助線に近いので、文字を"
+    "下側の寸法補助線からパラメータ 12「外側の文字の離れ」× S だけ離した y = {y4} で終わるように"
+    "書き、寸法線を文字の始まる位置まで下へ延長します。P4 を寸法補助線の外側に指示し直して"
+    "ください。",
+    "Text position: the texts do not fit and P4 at y = {picked} lies halfway between the "
+    "extension lines (y = {y1} and y = {y2}) as written, but binary arithmetic finds it slightly "
+    "nearer the lower one: they end at y = {y4}, parameter 12 (outsideTextGap) x S beyond the "
+    "lower extension line, and the dimension line runs down to where they begin. Pick P4 again "
+    "outside the extension lines."};
 constexpr Line kMovedOntoExtensionLine = {
     "文字の位置：文字が収まらないため、文字を指示点 P4（y = {picked}）から y = {y4} に移しますが、"
     "パラメータ 12「外側の文字の離れ」× S が 0 なので、そこは寸法補助線と同じ高さです。寸法数値"
-    "も公差も書きません。パラメータ 12 を 0 より大きくするよう、CAD 管理者に依頼してください。",
+    "も公差クラス・許容差も書きません。パラメータ 12 を 0 より大きくするよう、CAD 管理者に依頼"
+    "してください。",
     "Text position: the texts do not fit and P4 at y = {picked} moves to y = {y4}, which is on "
     "an extension line since parameter 12 (outsideTextGap) x S is 0: neither the value nor the "
     "tolerance is written. Ask your CAD administrator to make parameter 12 greater than 0."};
@@ -301,6 +339,9 @@ constexpr Line kSwitchDEffect = {"パラメータ 18 の 3 文字目以降を下
                                  "the lower deviation is parameter 18 from its third character."};
 constexpr Line kSwitchUEffect = {"パラメータ 19 の 3 文字目以降を上の許容差にします。",
                                  "the upper deviation is parameter 19 from its third character."};
+
+// What a failing run's message box says, under the report line.
+constexpr Line kBoxSays = {"メッセージボックスの表示：", "The message box says:"};
 // ---------------------------------------------------------------------------
 
 using Fill = std::pair<std::string_view, std::string>;
@@ -411,10 +452,9 @@ std::string NoRowReason(const Writer& w, const RunDecisions& d, const std::strin
   const ToleranceSpec& t = d.tolerance;
   const std::string& key = d.parameters.toleranceKey;
   if (t.keyRows > 0) {
-    return w.Say(kBeyondLastLimit, {{"written", written},
-                                    {"count", Count(t.keyRows)},
-                                    {"rows", t.keyRows == 1 ? "1 row" : Count(t.keyRows) + " rows"},
-                                    {"largest", Shown(t.largestLimit)}});
+    return w.Say(
+        t.keyRows == 1 ? kBeyondOnlyLimit : kBeyondLastLimit,
+        {{"written", written}, {"count", Count(t.keyRows)}, {"largest", Shown(t.largestLimit)}});
   }
   if (d.table == nullptr || d.table->size() <= 1) return w.Say(kNoCandidate);
   if (CountCharacters(key) > 2) {
@@ -422,7 +462,8 @@ std::string NoRowReason(const Writer& w, const RunDecisions& d, const std::strin
         kKeyTooLong,
         {{"key", Shown(key)},
          {"count", Count(CountCharacters(key))},
-         {"consequence", w.Say(NamesTwoDigitGrade(key) ? kKeyOfTwoDigitGrade : kKeyMatchesNoRow)}});
+         {"consequence", w.Say(NamesTwoDigitGrade(key) ? kKeyOfTwoDigitGrade : kKeyMatchesNoRow,
+                               {{"key", Shown(key)}})}});
   }
   const std::string keys = TableKeys(w, *d.table);
   if (CountCharacters(key) < 2) return w.Say(kKeyTooShort, {{"keys", keys}});
@@ -477,6 +518,14 @@ std::string RoundingNote(const Writer& w, const ExactDecimal& exact, const Exact
   return zerosDropped ? w.Say(kZerosDropped, {rounded}) : "";
 }
 
+// Whether y4 lies exactly halfway between y1 and y2 in the decimals that
+// the work file writes, whatever the binary differences say.
+bool HalfwayAsWritten(double y1, double y2, double y4) {
+  if (!std::isfinite(y1) || !std::isfinite(y2) || !std::isfinite(y4)) return false;
+  const ExactDecimal y4Decimal = DecimalOf(y4);
+  return Compare(Subtract(y4Decimal, DecimalOf(y1)), Subtract(DecimalOf(y2), y4Decimal)) == 0;
+}
+
 std::string ItemOf(const Writer& w, std::size_t item) {
   return item == 0 ? "" : w.Say(kFromItem, {{"item", Count(item)}});
 }
@@ -498,6 +547,7 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
   const std::string writtenText = written ? FormatDecimal(*written) : Number(c.diameter);
   const std::string exact = FormatDecimal(ExactDiameter(c));
   const std::string binary = Exact(c.diameter);
+  const double places = std::nearbyint(p.decimals);
   w.Add(kSize,
         {{"written", writtenText},
          {"p1y", Exact(c.ySwapped ? y2 : y1)},
@@ -506,12 +556,13 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
          {"item2", Count(c.recordItems.points[1])},
          {"exact", exact},
          {"binary", binary == exact ? "" : w.Say(kBinaryDiffers, {{"binary", binary}})},
-         {"places", Number(std::nearbyint(p.decimals))},
-         {"placeWord", std::nearbyint(p.decimals) == 1 ? "place" : "places"},
-         {"decimals", Shown(p.positionalParameters.size() > 10 ? p.positionalParameters[10]
-                                                               : Number(p.decimals))},
-         {"rounding",
-          written ? RoundingNote(w, ExactDiameter(c), *written, std::nearbyint(p.decimals)) : ""}});
+         {"roundedTo",
+          w.Say(places == 0 ? kRoundedToWhole : kRoundedToPlaces,
+                {{"places", Number(places)},
+                 {"placeWord", places == 1 ? "place" : "places"},
+                 {"decimals", Shown(p.positionalParameters.size() > 10 ? p.positionalParameters[10]
+                                                                       : Number(p.decimals))}})},
+         {"rounding", written ? RoundingNote(w, ExactDiameter(c), *written, places) : ""}});
 
   // The value text.
   std::string symbol;
@@ -597,8 +648,12 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
     if (g.position == TextPosition::none) {
       w.Add(kMovedOntoExtensionLine, {{"picked", Exact(picked)}, {"y4", Number(g.y4)}});
     } else {
+      const bool above = g.y4 > y2;
+      const Line& line = HalfwayAsWritten(y1, y2, picked)
+                             ? (above ? kMovedAboveFromHalfway : kMovedBelowFromHalfway)
+                             : (above ? kMovedAbove : kMovedBelow);
       w.Add(
-          g.y4 > y2 ? kMovedAbove : kMovedBelow,
+          line,
           {{"picked", Exact(picked)}, {"y1", Exact(y1)}, {"y2", Exact(y2)}, {"y4", Number(g.y4)}});
     }
   } else {
@@ -717,9 +772,12 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
 
 std::string ExplainFailure(const Error& error, ReportLanguage language) {
   // The facts' texts (a file name, an item) keep their bytes of the code
-  // page inside the UTF-8 sentences.
+  // page inside the UTF-8 sentences. The label tells the administrator who
+  // runs this that the advice is the drafter's, not theirs.
   const FailureSentences sentences = DescribeFailure(error, language, {}, CarriedInUtf8);
-  return EscapeUndecodable(CodePageTextOf(sentences.what + "\n" + sentences.todo + "\n"));
+  const Writer w(language);
+  return w.Say(kBoxSays) + "\n" +
+         EscapeUndecodable(CodePageTextOf(sentences.what + "\n" + sentences.todo + "\n"));
 }
 
 }  // namespace diadim

@@ -41,10 +41,11 @@ struct RunDecisions {
 
 std::string ExplainRun(const RunDecisions& decisions, ReportLanguage language);
 
-// What --explain prints under the report line of a run that fails: the
-// message box's two sentences, what went wrong and what to do, one line
-// each, in the run's code page. The reason of a file error is in the
-// program's own words, in the language of the code page.
+// What --explain prints under the report line of a run that fails: a
+// line that says the message box's words follow, then its two sentences,
+// what went wrong and what to do, one line each, in the run's code page.
+// The reason of a file error is in the program's own words, in the
+// language of the code page.
 std::string ExplainFailure(const Error& error, ReportLanguage language);
 
 }  // namespace diadim

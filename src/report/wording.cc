@@ -29,8 +29,8 @@ constexpr Sentence kCadWroteThePoint = {
     "The CAD program writes the work file, so picking the points again does not help. Tell your "
     "CAD administrator, with the details below."};
 constexpr Sentence kCorrectTheTable = {
-    "公差表に誤りがあります。公差クラスを変更して回避せずに、CAD "
-    "管理者に公差表の修正を依頼してください。",
+    "公差表に誤りがあります。公差クラスを変えてエラーを避けることはせず、公差表の修正を CAD "
+    "管理者に依頼してください。",
     "The tolerance table has an error. Do not change the tolerance class to get round it; ask "
     "your CAD administrator to correct the table."};
 constexpr Sentence kCheckTheTextKinds = {
@@ -123,7 +123,7 @@ constexpr FailureWording kFailureWordings[] = {
      FactCase::kAny,
      {"{parameter}に、システムの文字コードで表せない文字{character}があります。",
       "{parameter} holds the character {character}, which the system's code page cannot hold."},
-     {"このコマンドの設定から、この文字を除くよう、CAD 管理者に依頼してください。",
+     {"この文字を使わないようにコマンドの設定を直すよう、CAD 管理者に依頼してください。",
       "Ask your CAD administrator to remove this character from the settings of this command."}},
 
     // The work file's items, as the CAD wrote them.
@@ -217,9 +217,9 @@ constexpr FailureWording kFailureWordings[] = {
     // says only what the row is; the report line under it shows the note.
     {Failure::kTableRowNote,
      FactCase::kAny,
-     {"{row}（図示サイズ {diameter} の {class} の行）は注記行で、許容差がありません。",
+     {"{row}（図示サイズ {diameter} の {class} の行）には、許容差の代わりに注記が書かれています。",
       "{row}, the row of {class} for the size {diameter}, is a note row without deviations."},
-     {"指示した 2 点（P1・P2）を確かめ、正しければ公差クラスを設計者に確認してください。",
+     {"指示点\u00a0P1・P2 を確かめ、正しければ公差クラスを設計者に確認してください。",
       "Check the two points picked for the diameter (P1 and P2); if they are right, ask the "
       "designer about the tolerance class."}},
 
@@ -431,7 +431,7 @@ Sentence ReasonOf(SystemCause cause) {
       return {"ほかのプログラムがファイルを削除しようとしています。",
               "being deleted by another program."};
     case SystemCause::kDiskFull:
-      return {"ディスクの空き領域が足りません。", "No space left on device."};
+      return {"ディスクの空き容量が足りません。", "No space left on device."};
     case SystemCause::kQuotaExceeded:
       return {"ディスクの割り当て容量を超えています。", "Disk quota exceeded."};
     case SystemCause::kNameTooLong:
@@ -459,7 +459,7 @@ Sentence ReasonOf(SystemCause cause) {
     case SystemCause::kVirusScanner:
       return {"ウイルス対策ソフトによってブロックされました。", "blocked by the virus scanner."};
     case SystemCause::kNotAvailable:
-      return {"このコンピュータではファイルを使えません。",
+      return {"ファイルがオフラインのため、使用できません。",
               "the file is not available on this computer."};
     case SystemCause::kEncrypted:
       return {"ファイルが暗号化されています。", "the file is encrypted."};

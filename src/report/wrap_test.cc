@@ -20,6 +20,8 @@ TEST(WrapForBox, BreaksWhereAReaderExpects) {
       {"after a phrase, not inside 依頼", "修正を依頼してください。", 8,
        "修正を\n依頼して\nください。"},
       {"after a phrase, not inside 数値", "全角の数値は半角で", 8, "全角の\n数値は\n半角で"},
+      {"not inside 下の許容差", "当てはまる H7 の行）に、下の許容差がありません。", 30,
+       "当てはまる H7 の行）に、\n下の許容差がありません。"},
       {"not inside CAD 管理者", "確認を、CAD 管理者に依頼", 16, "確認を、\nCAD 管理者に依頼"},
       {"a path at its separator, not between its kanji", "C:\\tests\\図面\\missing.tbl", 16,
        "C:\\tests\\図面\\\nmissing.tbl"},

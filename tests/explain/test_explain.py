@@ -135,9 +135,9 @@ CASES = [
          lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H11\" "
                 "(parameter 14): the class key \"H11\" has 3 characters, and class keys have two: "
                 "a tolerance class of a two-digit grade (IT10 and above) cannot come from a "
-                "tolerance table. Ask your CAD administrator to give the deviations directly "
-                "(parameter 14 as 1, with /D and /U). A run draws the dimension without a "
-                "tolerance class or deviations and reports nothing."]),
+                "tolerance table. To write the deviations, set parameter 14 to 1 and give them "
+                "with /D and /U; the tolerance class (H11) is then not written. A run draws the "
+                "dimension without a tolerance class or deviations and reports nothing."]),
     case("no row: a key of three characters that names no grade", args=key("H7x"),
          lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H7x\" "
                 "(parameter 14): the class key \"H7x\" has 3 characters, and class keys have two: "
@@ -148,6 +148,17 @@ CASES = [
                 "(parameter 14): the value 60 is above the size limit of every row of the key (2 "
                 "rows; the largest is 50). A run draws the dimension without a tolerance class "
                 "or deviations and reports nothing."]),
+    case("no row: the size is beyond the limit of the key's only row",
+         table=["class/size/upper/lower", "H7/30/+0.021/0"], work={"hp2": "hp2   5 60"},
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H7\" "
+                "(parameter 14): the value 60 is above the size limit 30 of the key's only row. A "
+                "run draws the dimension without a tolerance class or deviations and reports "
+                "nothing."]),
+    case("no row: the limit of the key's only row, in Japanese", locale="ja_JP.WINDOWS-31J",
+         table=["class/size/upper/lower", "H7/30/+0.021/0"], work={"hp2": "hp2   5 60"},
+         lines=["公差：描きません。公差表「tol.txt」（パラメータ 15）、クラスキー「H7」（パラメータ "
+                "14）：寸法数値 60 は、このクラスキーのただ 1 つの行の区分の上限 30 より大きい値です。"
+                "実行すると、公差クラスも許容差もない寸法を描き、何も報告しません。"]),
     case("no row starts with the key", args=key("Q7"),
          lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"Q7\" "
                 "(parameter 14): no row begins with \"Q7\". The table's class keys: H7. A run "
@@ -218,7 +229,8 @@ CASES = [
     case("on an extension line, in Japanese", locale="ja_JP.WINDOWS-31J",
          work={"hp4": "hp4   0 0"},
          lines=["文字の位置：指示点 P4（y = 0）が下側の寸法補助線とちょうど同じ高さにあるので、寸法"
-                "数値も公差も書きません。P4 を寸法補助線から離して指示し直してください。"]),
+                "数値も公差クラス・許容差も書きません。P4 を寸法補助線から離して指示し直して"
+                "ください。"]),
     case("texts above as picked", work={"hp4": "hp4   0 50"},
          lines=["Text position: P4 at y = 50 lies above the upper extension line (y = 40): the "
                 "texts begin there and run upward, and the dimension line runs up to where they "
@@ -241,8 +253,8 @@ CASES = [
          work={"hp2": "hp2   5 4", "hp4": "hp4   0 3"}, args=lambda a: a.replace(" N 5 4 ", " N 0 4 "),
          lines=["文字の位置：文字が収まらないため、文字を指示点 P4（y = 3）から y = 4 に移しますが、"
                 "パラメータ 12「外側の文字の離れ」× S が 0 なので、そこは寸法補助線と同じ高さです。"
-                "寸法数値も公差も書きません。パラメータ 12 を 0 より大きくするよう、CAD 管理者に"
-                "依頼してください。"]),
+                "寸法数値も公差クラス・許容差も書きません。パラメータ 12 を 0 より大きくするよう、"
+                "CAD 管理者に依頼してください。"]),
     # 4.2 - 5 is -0.7999999999999998 in binary; the records write -0.8, and
     # so does the explanation. A character width of 12 makes the texts
     # longer than the room of 20 between the extension lines.
@@ -254,6 +266,38 @@ CASES = [
                 "下側の寸法補助線（y = 4.2）に近いので、文字を下側の寸法補助線からパラメータ 12"
                 "「外側の文字の離れ」× S だけ離した y = -0.8 で終わるように書き、寸法線を文字の"
                 "始まる位置まで下へ延長します。"]),
+    # 19.2 is halfway between 4.2 and 34.2 as written, but in binary 19.2 - 4.2
+    # is 15 and 34.2 - 19.2 is 15.000000000000004: the texts go below, and
+    # the sentence says why.
+    case("halfway as written, nearer the lower line in binary, in Japanese",
+         locale="ja_JP.WINDOWS-31J",
+         work={"hcw": "hcw 12 2.5", "hp1": "hp1   0 4.2", "hp2": "hp2   5 34.2",
+               "hp4": "hp4   0 19.2"},
+         args=lambda a: a.replace(" 15 0 N", " 15 2 N"),
+         lines=["文字の位置：文字が収まらず、指示点 P4（y = 19.2）は 2 本の寸法補助線（y = 4.2 と "
+                "y = 34.2）のちょうど中央ですが、2 進数の計算ではわずかに下側の寸法補助線に近いので、"
+                "文字を下側の寸法補助線からパラメータ 12「外側の文字の離れ」× S だけ離した y = -0.8 "
+                "で終わるように書き、寸法線を文字の始まる位置まで下へ延長します。P4 を寸法補助線の"
+                "外側に指示し直してください。"]),
+    case("halfway as written, nearer the lower line in binary",
+         work={"hcw": "hcw 12 2.5", "hp1": "hp1   0 4.2", "hp2": "hp2   5 34.2",
+               "hp4": "hp4   0 19.2"},
+         args=lambda a: a.replace(" 15 0 N", " 15 2 N"),
+         lines=["Text position: the texts do not fit and P4 at y = 19.2 lies halfway between the "
+                "extension lines (y = 4.2 and y = 34.2) as written, but binary arithmetic finds "
+                "it slightly nearer the lower one: they end at y = -0.8, parameter 12 "
+                "(outsideTextGap) x S beyond the lower extension line, and the dimension line "
+                "runs down to where they begin. Pick P4 again outside the extension lines."]),
+    # 0.4 - 0.1 is 0.30000000000000004 and 0.7 - 0.4 is 0.29999999999999993.
+    case("halfway as written, nearer the upper line in binary",
+         work={"hp1": "hp1   0 0.1", "hp2": "hp2   5 0.7", "hp4": "hp4   0 0.4"},
+         args=lambda a: a.replace(" 15 0 N", " 15 1 N"),
+         lines=["Text position: the texts do not fit and P4 at y = 0.4 lies halfway between the "
+                "extension lines (y = 0.1 and y = 0.7) as written, but binary arithmetic finds it "
+                "slightly nearer the upper one: they begin at y = 5.7, parameter 12 "
+                "(outsideTextGap) x S beyond the upper extension line, and run upward, and the "
+                "dimension line runs up to where they end. Pick P4 again outside the extension "
+                "lines."]),
     case("texts above as picked, in Japanese", locale="ja_JP.WINDOWS-31J",
          work={"hp4": "hp4   0 50"},
          lines=["文字の位置：指示点 P4（y = 50）は上側の寸法補助線（y = 40）より上にあるので、文字は "
@@ -310,6 +354,10 @@ CASES = [
                 "CAD が書いた十進数のまま計算して 30.05 です。これを小数点以下 1 桁（パラメータ 10"
                 "「小数点以下の桁数」の値「1」）に、JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で"
                 "丸めています。ちょうど中央なので偶数側の 30.0 とし、末尾の 0 は書きません。"]),
+    case("rounded to a whole number, in Japanese", locale="ja_JP.WINDOWS-31J",
+         lines=["寸法数値：40。指示点 P1（項目 7）の y 座標 0 と P2（項目 8）の y 座標 40 の差は、"
+                "CAD が書いた十進数のまま計算して 40 です。これを JIS Z 8401 の規則 A（ちょうど中央"
+                "なら偶数側）で整数に丸めています（パラメータ 10「小数点以下の桁数」の値「0」）。"]),
     case("an exact half that goes up", work={"hp2": "hp2   5 30.15"},
          args=lambda a: a.replace(" 15 0 N", " 15 1 N"),
          lines=["Value: 30.2. Point P1 (work file item 7) lies at y = 0 and P2 (item 8) at y = "
@@ -326,15 +374,16 @@ CASES = [
     case("a key of three characters, in Japanese", locale="ja_JP.WINDOWS-31J", args=key("H11"),
          lines=["公差：描きません。公差表「tol.txt」（パラメータ 15）、クラスキー「H11」（パラメータ "
                 "14）：クラスキー「H11」は 3 文字です。クラスキーは 2 文字なので、公差等級が 2 桁"
-                "（IT10 以上）の公差クラスは公差表から引けません。許容差を直接指定する（パラメータ "
-                "14 を 1 にして /D・/U）よう、CAD 管理者に依頼してください。実行すると、公差クラスも"
-                "許容差もない寸法を描き、何も報告しません。"]),
+                "（IT10 以上）の公差クラスは公差表から引けません。許容差を書くには、パラメータ 14 を "
+                "1 にして /D・/U で直接指定してください。この場合、公差クラス（H11）は書かれません。"
+                "実行すると、公差クラスも許容差もない寸法を描き、何も報告しません。"]),
     case("items that gave no value, in Japanese", locale="ja_JP.WINDOWS-31J",
          before=["hcx 1", "hs 2 2"],
          lines=["使わなかった項目（レコードのタグで始まらない項目か、後の同じタグのレコードに置き"
                 "換わった項目）：1「hcx 1」、2「hs 2 2」"]),
     case("a failure is the run's own", drop=("hp3",),
          error=(1, ["diadim: out of range: the work file has no \"hp3\" record",
+                    "The message box says:",
                     "The work file has no record of point P3 (hp3, where the dimension line goes).",
                     "Pick the four points again and run the command again. If that does not help, "
                     "tell your CAD administrator."])),
@@ -344,6 +393,7 @@ CASES = [
          args=lambda a: a.replace("work.txt", cp932_argument("図面.tmp")),
          error=(4, ["diadim: file error: cannot open \"{folder}/図面.tmp\": No such file or "
                     "directory",
+                    "メッセージボックスの表示：",
                     "作業ファイル「図面.tmp」を開けません。指定されたファイルが見つかりません。",
                     "パラメータ 0「作業ファイル名」の確認を、CAD 管理者に依頼してください。"])),
     case("a work file without layer, in Japanese", locale="ja_JP.WINDOWS-31J", drop=("ly", "hcd"),
@@ -357,6 +407,7 @@ CASES = [
     case("a parameter in full-width digits, in Japanese", locale="ja_JP.WINDOWS-31J",
          args=lambda a: a.replace("work.txt 3 1 0 0 1 ", "work.txt 3 1 0 0 " + cp932_argument("１．５") + " "),
          error=(2, ["diadim: type mismatch: parameter 5 (extensionGap): \"１．５\" is not a number",
+                    "メッセージボックスの表示：",
                     "パラメータ 5「寸法補助線のすき間」の値「１．５」に全角文字が含まれています。"
                     "数値は半角で書く必要があります。",
                     "このコマンドの設定の修正を、CAD 管理者に依頼してください。"])),
@@ -364,10 +415,11 @@ CASES = [
          table=["class/size/upper/lower", "H7/３０/+0.021/0", "H7/50/+0.025/0"],
          error=(2, ["diadim: type mismatch: tolerance table row 2 \"H7/３０/+0.021/0\", size limit: "
                     "\"３０\" is not a number",
+                    "メッセージボックスの表示：",
                     "公差表の 2 行目（H7 の行）の図示サイズの区分の上限「３０」に、全角文字が含まれて"
                     "います。数値は半角で書く必要があります。",
-                    "公差表に誤りがあります。公差クラスを変更して回避せずに、CAD 管理者に公差表の"
-                    "修正を依頼してください。"])),
+                    "公差表に誤りがあります。公差クラスを変えてエラーを避けることはせず、公差表の"
+                    "修正を CAD 管理者に依頼してください。"])),
 ]
 
 

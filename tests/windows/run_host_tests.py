@@ -485,8 +485,8 @@ JA_OUTCOME = "エラーのため、寸法を記入できませんでした。図
 EN_OUTCOME = "The dimension could not be drawn because of an error. The drawing is unchanged."
 JA_PICK_AGAIN = "4 点を指示し直して、もう一度実行してください。解決しない場合は、CAD 管理者に連絡してください。"
 # A broken table goes to the administrator; the drafter keeps the class.
-JA_TABLE_TO_ADMINISTRATOR = ("公差表に誤りがあります。公差クラスを変更して回避せずに、CAD 管理者に"
-                             "公差表の修正を依頼してください。")
+JA_TABLE_TO_ADMINISTRATOR = ("公差表に誤りがあります。公差クラスを変えてエラーを避けることはせず、"
+                             "公差表の修正を CAD 管理者に依頼してください。")
 JA_SETTINGS_TO_ADMINISTRATOR = "このコマンドの設定の修正を、CAD 管理者に依頼してください。"
 
 
@@ -842,8 +842,9 @@ TESTS = [
     ("failure-box-ja-iso286-note-row", failure_box(
         "error-iso286-t6-below-its-first-range", "ja", "ja-iso286-note-row", "1", [
             fixed(JA_OUTCOME),
-            fixed("公差表の 513 行目（図示サイズ 20 mm の t6 の行）は注記行で、許容差がありません。"),
-            fixed("指示した 2 点（P1・P2）を確かめ、正しければ公差クラスを設計者に確認してください。"),
+            fixed("公差表の 513 行目（図示サイズ 20 mm の t6 の行）には、許容差の代わりに注記が"
+                  "書かれています。"),
+            fixed("指示点 P1・P2 を確かめ、正しければ公差クラスを設計者に確認してください。"),
             fixed('詳細：~diadim: out of range: tolerance table row 513 "t6/24/no ISO 286 value up to 24 mm" '
                   "fits the diameter but is a note row, without deviations")])),
     ("failure-box-ja-parameter-not-a-number", failure_box(
@@ -900,7 +901,7 @@ TESTS = [
             fixed(JA_OUTCOME),
             fixed("パラメータ 0「作業ファイル名」に、システムの文字コードで表せない文字「ü」（U+00FC）"
                   "があります。"),
-            fixed("このコマンドの設定から、この文字を除くよう、CAD 管理者に依頼してください。"),
+            fixed("この文字を使わないようにコマンドの設定を直すよう、CAD 管理者に依頼してください。"),
             fixed("詳細：~diadim: invalid argument: parameter 0 (workFileName) holds U+00FC, which "
                   "code page 932 cannot hold")],
         names={"work.txt": "dimü.tmp"}, decoys={"dimu.tmp": decoy_of("work.txt")})),
