@@ -180,7 +180,7 @@ std::vector<Case> Cases() {
        kSettingsEn},
       {"check-table without a name", With(Failure::kCheckTableNameMissing, [](ErrorFacts&) {}),
        "--check-table の後に、検査する公差表ファイルの名前がありません。",
-       "「diadim --check-table ファイル名」の形で実行してください。",
+       "「diadim --check-table ファイル名」の形式で実行してください。",
        "--check-table needs the name of the tolerance table file to check.",
        "Run it as \"diadim --check-table FILE\"."},
       {"parameter outside the code page",
@@ -192,7 +192,7 @@ std::vector<Case> Cases() {
        "パラメータ\u00a015「公差表ファイル名」に、システムの文字コードで表せない文字「¥」（U+"
        "00A5）が"
        "あります。",
-       "この文字を使わないようにコマンドの設定を直すよう、CAD 管理者に依頼してください。",
+       "この文字を使わないよう、コマンドの設定の修正を CAD 管理者に依頼してください。",
        "Parameter 15 (toleranceTableName) holds the character \"¥\" (U+00A5), which the "
        "system's code page cannot hold.",
        "Ask your CAD administrator to remove this character from the settings of this command."},
@@ -236,7 +236,7 @@ std::vector<Case> Cases() {
               Row(f, 3, "H7/３０/+0.021/0", "H7", 20);
               f.found = "３０";
             }),
-       "公差表の 3\u00a0行目（H7 の行）の図示サイズの区分の上限「３０」に、全角文字が含まれて"
+       "公差表の 3\u00a0行目（H7 の行）で、図示サイズの区分の上限「３０」に全角文字が含まれて"
        "います。数値は半角で書く必要があります。",
        kTableJa,
        "In row 3 of the tolerance table, the upper end of the size range, \"３０\", holds "
@@ -260,8 +260,8 @@ std::vector<Case> Cases() {
               Row(f, 513, "t6/24/no ISO 286 value up to 24 mm", "t6", 20);
               f.found = "no ISO 286 value up to 24 mm";
             }),
-       "公差表の 513\u00a0行目（図示サイズ 20\u00a0mm の t6 の行）には、許容差の代わりに注記が"
-       "書かれています。",
+       "公差表の 513\u00a0行目（図示サイズ 20\u00a0mm に当てはまる t6 の行）には、許容差の代わり"
+       "に注記が書かれています。",
        "指示点\u00a0P1・P2 を確かめ、正しければ公差クラスを設計者に確認してください。",
        "Row 513 of the tolerance table, the row of t6 for the size 20\u00a0mm, is a note row "
        "without deviations.",
@@ -371,8 +371,8 @@ std::vector<Case> Cases() {
               f.record = 14;
               f.recordText = "ch 1 2 0 1 \"+0.1\r\n";
             }),
-       "作業ファイルに書き戻すレコード\u00a014「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が含まれる"
-       "ため、寸法を記入できません。改行は、このコマンドの設定か公差表の文字に含まれていたもの"
+       "作業ファイルに書き戻すレコード\u00a014「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が入って"
+       "しまいます。この改行は、このコマンドの設定か公差表に書かれた文字に含まれていたもの"
        "です。",
        "このコマンドの設定と公差表の確認を、CAD 管理者に依頼してください。",
        "Output record 14, \"ch 1 2 0 1 \"+0.1\\x0D\\x0A\", would hold a line break: a text of the "
@@ -411,7 +411,8 @@ std::vector<Case> Cases() {
               f.systemCode.reset();
             }),
        "作業ファイル「w.txt」に書き込めません。ファイルが読み取り専用になっています。",
-       "作業ファイル「w.txt」が読み取り専用になる原因の確認を、CAD 管理者に依頼してください。",
+       "作業ファイル「w.txt」が読み取り専用になっている原因の確認を、CAD "
+       "管理者に依頼してください。",
        "Cannot write the work file \"w.txt\": the file is read-only.",
        "Ask your CAD administrator to find out why the work file \"w.txt\" is read-only."},
       {"new file held by another program",

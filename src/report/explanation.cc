@@ -53,6 +53,19 @@ constexpr Line kRoundedToWhole = {
     "「小数点以下の桁数」の値「{decimals}」）。",
     "It is rounded to 0 decimal places, as parameter 10 (decimals) is \"{decimals}\", an exact "
     "half to the even neighbour."};
+// A number of places that is not a whole number is itself rounded by rule
+// A first (1.5 gives 2, 2.5 gives 2), which the reader would not guess.
+constexpr Line kRoundedToRoundedPlaces = {
+    "これを小数点以下 {places} 桁（パラメータ 10「小数点以下の桁数」の値「{decimals}」を規則 A "
+    "で整数に丸めた {places}）に、JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で丸めています。",
+    "It is rounded to {places} decimal {placeWord}, as parameter 10 (decimals) is "
+    "\"{decimals}\", which the same rule rounds to the whole number {places}, an exact half to "
+    "the even neighbour."};
+constexpr Line kRoundedToWholeFromRounded = {
+    "これを JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で整数に丸めています（パラメータ 10"
+    "「小数点以下の桁数」の値「{decimals}」を規則 A で整数に丸めた 0）。",
+    "It is rounded to 0 decimal places, as parameter 10 (decimals) is \"{decimals}\", which "
+    "the same rule rounds to the whole number 0, an exact half to the even neighbour."};
 constexpr Line kBinaryDiffers = {
     "（2 進数の計算では {binary}。線と矢印の位置はこの値で計算します）",
     " (in binary arithmetic {binary}, which places the lines and arrowheads)"};
@@ -69,10 +82,12 @@ constexpr Line kZerosDropped = {"丸めた値 {rounded} の末尾の 0 は書き
 
 constexpr Line kValueText = {"寸法数値の文字：「{text}」。{form}{symbol}",
                              "Value text: \"{text}\", {form}, {symbol}."};
-constexpr Line kHalfWidth = {"半角で書き、文字の長さの見積もりは W = {width} です。",
-                             "half-width, estimated length W = {width}"};
-constexpr Line kFullWidth = {"全角で書き、文字の長さの見積もりは W = {width} です。",
-                             "full-width, estimated length W = {width}"};
+// The digit form is the digits' alone: a diameter symbol of the code page
+// is full-width whatever the form.
+constexpr Line kHalfWidth = {"数字は半角で書き、文字の長さの見積もりは W = {width} です。",
+                             "digits half-width, estimated length W = {width}"};
+constexpr Line kFullWidth = {"数字は全角で書き、文字の長さの見積もりは W = {width} です。",
+                             "digits full-width, estimated length W = {width}"};
 constexpr Line kNoDigitForm = {
     "パラメータ 3「数字の全角・半角」の値「{form}」が 0 でも 1 でもないため、数字は変換せず、"
     "文字の長さは見積もりません（W = 0）。",
@@ -99,8 +114,18 @@ constexpr Line kSwitchDeviations = {
     "{width}."};
 constexpr Line kSwitchTwoLines = {"上の許容差「{upper}」、下の許容差「{lower}」を書きます。",
                                   "upper \"{upper}\", lower \"{lower}\""};
+// An empty text is still written, as a record that draws nothing; a
+// quoted empty text would read as a glitch.
+constexpr Line kSwitchNoLower = {
+    "上の許容差「{upper}」を書きます。下の許容差は空なので、下の段には何も書きません。",
+    "upper \"{upper}\"; the lower deviation is empty, so the lower line stays blank"};
 constexpr Line kSwitchOneLine = {"/U がないため、下の許容差「{lower}」だけを 1 段で書きます。",
                                  "lower \"{lower}\" alone, in one line since /U is not given"};
+constexpr Line kSwitchEmptyUpper = {
+    "上の許容差は空なので、下の許容差「{lower}」だけを 1 段で書きます。",
+    "lower \"{lower}\" alone, in one line since the upper deviation is empty"};
+constexpr Line kSwitchBothEmpty = {"上の許容差も下の許容差も空なので、許容差の文字は空です。",
+                                   "none, as both deviation texts are empty"};
 constexpr Line kNoSwitches = {"/D も /U もないため、許容差の文字は空です。",
                               "none, as neither /D nor /U is given, so the deviation texts are "
                               "empty"};
@@ -138,6 +163,11 @@ constexpr Line kKeyTooLong = {
     "クラスキー「{key}」は {count} 文字です。クラスキーは 2 文字なので、{consequence}",
     "the class key \"{key}\" has {count} characters, and class keys have two: {consequence}"};
 constexpr Line kKeyMatchesNoRow = {"どの行にも一致しません。", "it matches no row."};
+// js7 and JS7 as a drafter writes them: the table keys the js classes by
+// grade and letter.
+constexpr Line kJsKey = {"{class} は、クラスキー「{key}」で指定します{other}。",
+                         " The class {class} has the key \"{key}\"{other}."};
+constexpr Line kJsKeyOther = {"（{class} なら「{key}」）", " ({class}: \"{key}\")"};
 // H11, h10: a grade of two digits, which no key of two characters can name.
 // The way round it, switches with key 1, writes no class: the drawing
 // loses the class that it calls for, which whoever sets it up must know.
@@ -165,8 +195,8 @@ constexpr Line kTableKeys = {"この公差表のクラスキー：{keys}。",
 constexpr Line kListSeparator = {"、", ", "};
 constexpr Line kListGoesOn = {"…", "..."};
 constexpr Line kBeyondLastLimit = {
-    "寸法数値 {written} は、このクラスキーの {count} 行のどの区分の上限よりも大きい値です"
-    "（最大は {largest}）。",
+    "寸法数値 {written} は、このクラスキーの {count} 行のどの区分の上限（最大 {largest}）も"
+    "超えています。",
     "the value {written} is above the size limit of every row of the key ({count} rows; the "
     "largest is {largest})."};
 constexpr Line kBeyondOnlyLimit = {
@@ -259,11 +289,16 @@ constexpr Line kMovedBelowFromHalfway = {
 constexpr Line kMovedOntoExtensionLine = {
     "文字の位置：文字が収まらないため、文字を指示点 P4（y = {picked}）から y = {y4} に移しますが、"
     "パラメータ 12「外側の文字の離れ」× S が 0 なので、そこは寸法補助線と同じ高さです。寸法数値"
-    "も公差クラス・許容差も書きません。パラメータ 12 を 0 より大きくするよう、CAD 管理者に依頼"
-    "してください。",
+    "も公差クラス・許容差も書きません。{advice}",
     "Text position: the texts do not fit and P4 at y = {picked} moves to y = {y4}, which is on "
     "an extension line since parameter 12 (outsideTextGap) x S is 0: neither the value nor the "
-    "tolerance is written. Ask your CAD administrator to make parameter 12 greater than 0."};
+    "tolerance is written.{advice}"};
+// The reader of the explanation keeps the command's settings: the advice
+// is addressed to them.
+constexpr Line kRaiseOutsideGap = {
+    "パラメータ 12「外側の文字の離れ」を 0 より大きい値にしてください。",
+    " Set parameter 12 (outsideTextGap) to a value greater than 0."};
+
 constexpr Line kArrowsInside = {
     "端末記号（矢印）：D = {D} が 6 × S = {six} 以上なので、寸法補助線の内側に置きます。",
     "Arrowheads: inside, pointing out to the extension lines: D = {D} is not below 6 x S = "
@@ -313,7 +348,7 @@ constexpr Line kUnsetLayer = {"  レイヤ（ly のレコードがない）：ly
                               "  the layer (no \"ly\" record): \"ly\" is written alone"};
 constexpr Line kByteOrderMark = {
     "項目 {item} の先頭にバイトオーダーマーク（一部のエディタがファイルの先頭に付けるバイト EF BB "
-    "BF）があるため、その後ろのレコードのタグが認識されません。",
+    "BF）があるため、この項目のタグが認識されません。",
     "Item {item} begins with a byte order mark (the bytes EF BB BF, which some editors put at the "
     "start of a file): the record tag after it is not seen."};
 constexpr Line kValueDownward = {
@@ -446,6 +481,32 @@ bool NamesTwoDigitGrade(std::string_view key) {
          std::all_of(grade.begin(), grade.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Whether a row of the table begins with the key.
+bool HoldsKey(const Items& table, std::string_view key) {
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    if (FirstCharacters(table[i], 2) == key) return true;
+  }
+  return false;
+}
+
+// For js7 or JS7, the key that the table holds the class under (7j, 7J),
+// with the other case's where the table holds that too; else nothing.
+std::string JsKeyHint(const Writer& w, const Items& table, std::string_view key) {
+  if (key.size() != 3 || !(key.starts_with("js") || key.starts_with("JS")) || key[2] < '1' ||
+      key[2] > '9') {
+    return "";
+  }
+  const bool shaft = key[0] == 'j';
+  const auto keyOf = [&](bool lower) { return std::string{key[2], lower ? 'j' : 'J'}; };
+  const auto classOf = [&](bool lower) { return std::string(lower ? "js" : "JS") + key[2]; };
+  if (!HoldsKey(table, keyOf(shaft))) return "";
+  const std::string other =
+      HoldsKey(table, keyOf(!shaft))
+          ? w.Say(kJsKeyOther, {{"class", classOf(!shaft)}, {"key", keyOf(!shaft)}})
+          : "";
+  return w.Say(kJsKey, {{"class", classOf(shaft)}, {"key", keyOf(shaft)}, {"other", other}});
+}
+
 // Why no row of the table fits: the run's own count of the key's rows,
 // and for none a look at the table for what a person may have meant.
 std::string NoRowReason(const Writer& w, const RunDecisions& d, const std::string& written) {
@@ -458,12 +519,12 @@ std::string NoRowReason(const Writer& w, const RunDecisions& d, const std::strin
   }
   if (d.table == nullptr || d.table->size() <= 1) return w.Say(kNoCandidate);
   if (CountCharacters(key) > 2) {
-    return w.Say(
-        kKeyTooLong,
-        {{"key", Shown(key)},
-         {"count", Count(CountCharacters(key))},
-         {"consequence", w.Say(NamesTwoDigitGrade(key) ? kKeyOfTwoDigitGrade : kKeyMatchesNoRow,
-                               {{"key", Shown(key)}})}});
+    return w.Say(kKeyTooLong, {{"key", Shown(key)},
+                               {"count", Count(CountCharacters(key))},
+                               {"consequence", w.Say(NamesTwoDigitGrade(key) ? kKeyOfTwoDigitGrade
+                                                                             : kKeyMatchesNoRow,
+                                                     {{"key", Shown(key)}})}}) +
+           JsKeyHint(w, *d.table, key);
   }
   const std::string keys = TableKeys(w, *d.table);
   if (CountCharacters(key) < 2) return w.Say(kKeyTooShort, {{"keys", keys}});
@@ -557,7 +618,9 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
          {"exact", exact},
          {"binary", binary == exact ? "" : w.Say(kBinaryDiffers, {{"binary", binary}})},
          {"roundedTo",
-          w.Say(places == 0 ? kRoundedToWhole : kRoundedToPlaces,
+          w.Say(places == p.decimals ? (places == 0 ? kRoundedToWhole : kRoundedToPlaces)
+                : places == 0        ? kRoundedToWholeFromRounded
+                                     : kRoundedToRoundedPlaces,
                 {{"places", Number(places)},
                  {"placeWord", places == 1 ? "place" : "places"},
                  {"decimals", Shown(p.positionalParameters.size() > 10 ? p.positionalParameters[10]
@@ -589,6 +652,20 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
   }
   w.Add(kValueText, {{"text", Shown(d.text.text)}, {"symbol", symbol}, {"form", form}});
 
+  // The switches, wherever they stand (a name or a text may hold one),
+  // each under the line whose text it changes.
+  const auto addSwitch = [&](std::string_view name, const Line& effect) {
+    for (std::size_t i = 0; i < p.positionalParameters.size(); ++i) {
+      const std::string& parameter = p.positionalParameters[i];
+      if (parameter.find(name) == std::string::npos) continue;
+      w.Add(kSwitchFound, {{"switch", std::string(name)},
+                           {"position", Count(i)},
+                           {"text", Shown(parameter)},
+                           {"effect", w.Say(effect)}});
+    }
+  };
+  addSwitch("/1", kSwitch1Effect);
+
   // The tolerance.
   const ToleranceSpec& t = d.tolerance;
   // The deviation texts without the opening quote of their text field.
@@ -606,9 +683,23 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
                              p.argumentText.find("/U") != std::string::npos;
       const Fill upper = {"upper", bare(t.upperDeviation)};
       const Fill lower = {"lower", bare(t.lowerDeviation)};
-      const std::string deviations = !anySwitch     ? w.Say(kNoSwitches)
-                                     : t.singleLine ? w.Say(kSwitchOneLine, {lower})
-                                                    : w.Say(kSwitchTwoLines, {upper, lower});
+      // The texts as the switches gave them: an empty upper one puts the
+      // lower one in one line, and an empty lower one leaves its line blank.
+      const bool noUpper = p.upperDeviationText.empty();
+      const bool noLower = p.lowerDeviationText.empty();
+      const bool upperSwitch = p.argumentText.find("/U") != std::string::npos;
+      std::string deviations;
+      if (!anySwitch) {
+        deviations = w.Say(kNoSwitches);
+      } else if (noUpper && noLower) {
+        deviations = w.Say(kSwitchBothEmpty);
+      } else if (noUpper) {
+        deviations = w.Say(upperSwitch ? kSwitchEmptyUpper : kSwitchOneLine, {lower});
+      } else if (noLower) {
+        deviations = w.Say(kSwitchNoLower, {upper});
+      } else {
+        deviations = w.Say(kSwitchTwoLines, {upper, lower});
+      }
       w.Add(kSwitchDeviations, {{"deviations", deviations}, {"width", Number(t.toleranceWidth)}});
       break;
     }
@@ -635,6 +726,9 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
       break;
   }
 
+  addSwitch("/D", kSwitchDEffect);
+  addSwitch("/U", kSwitchUEffect);
+
   // The fit test, with the figures as the arithmetic holds them.
   w.Add(g.textFits ? kFits : kDoesNotFit, {{"sum", Exact(d.text.width + t.toleranceWidth)},
                                            {"room", Exact(c.diameter - 10 * S)},
@@ -646,7 +740,11 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
   const double picked = c.p4.y;
   if (g.y4 != picked) {
     if (g.position == TextPosition::none) {
-      w.Add(kMovedOntoExtensionLine, {{"picked", Exact(picked)}, {"y4", Number(g.y4)}});
+      // It is the gap that is 0: with a scale of 0 the texts have no
+      // length and fit between any two distinct extension lines.
+      const std::string advice = p.outsideTextGap == 0 ? w.Say(kRaiseOutsideGap) : "";
+      w.Add(kMovedOntoExtensionLine,
+            {{"picked", Exact(picked)}, {"y4", Number(g.y4)}, {"advice", advice}});
     } else {
       const bool above = g.y4 > y2;
       const Line& line = HalfwayAsWritten(y1, y2, picked)
@@ -750,21 +848,6 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
   if (!others.empty()) w.Add(kOtherItems, {{"items", others}});
   for (const std::size_t item : marked) w.Add(kByteOrderMark, {{"item", Count(item)}});
 
-  // The switches, wherever they stand: a name or a text may hold one.
-  static constexpr struct {
-    std::string_view name;
-    const Line* effect;
-  } kSwitches[] = {{"/1", &kSwitch1Effect}, {"/D", &kSwitchDEffect}, {"/U", &kSwitchUEffect}};
-  for (const auto& s : kSwitches) {
-    for (std::size_t i = 0; i < p.positionalParameters.size(); ++i) {
-      const std::string& parameter = p.positionalParameters[i];
-      if (parameter.find(s.name) == std::string::npos) continue;
-      w.Add(kSwitchFound, {{"switch", std::string(s.name)},
-                           {"position", Count(i)},
-                           {"text", Shown(parameter)},
-                           {"effect", w.Say(*s.effect)}});
-    }
-  }
   // Readable on the console: a byte of a file or the command line that does
   // not decode in the run's code page is shown as \xNN.
   return EscapeUndecodable(w.Text());

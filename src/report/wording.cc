@@ -107,7 +107,7 @@ constexpr FailureWording kFailureWordings[] = {
      FactCase::kAny,
      {"--check-table の後に、検査する公差表ファイルの名前がありません。",
       "--check-table needs the name of the tolerance table file to check."},
-     {"「diadim --check-table ファイル名」の形で実行してください。",
+     {"「diadim --check-table ファイル名」の形式で実行してください。",
       "Run it as \"diadim --check-table FILE\"."}},
     // A character that the code page cannot hold, from a host that passes
     // Unicode. A parameter is in the command's settings, which the CAD
@@ -123,7 +123,7 @@ constexpr FailureWording kFailureWordings[] = {
      FactCase::kAny,
      {"{parameter}に、システムの文字コードで表せない文字{character}があります。",
       "{parameter} holds the character {character}, which the system's code page cannot hold."},
-     {"この文字を使わないようにコマンドの設定を直すよう、CAD 管理者に依頼してください。",
+     {"この文字を使わないよう、コマンドの設定の修正を CAD 管理者に依頼してください。",
       "Ask your CAD administrator to remove this character from the settings of this command."}},
 
     // The work file's items, as the CAD wrote them.
@@ -196,7 +196,7 @@ constexpr FailureWording kFailureWordings[] = {
      kCorrectTheTable},
     {Failure::kTableSizeLimitNotNumber,
      FactCase::kFoundFullWidth,
-     {"{row}（{class} の行）の図示サイズの区分の上限「{found}」に、全角文字が含まれています。"
+     {"{row}（{class} の行）で、図示サイズの区分の上限「{found}」に全角文字が含まれています。"
       "数値は半角で書く必要があります。",
       "In {row}, the upper end of the size range, \"{found}\", holds full-width characters; a "
       "number must be written in half-width characters."},
@@ -217,7 +217,8 @@ constexpr FailureWording kFailureWordings[] = {
     // says only what the row is; the report line under it shows the note.
     {Failure::kTableRowNote,
      FactCase::kAny,
-     {"{row}（図示サイズ {diameter} の {class} の行）には、許容差の代わりに注記が書かれています。",
+     {"{row}（図示サイズ {diameter} に当てはまる {class} "
+      "の行）には、許容差の代わりに注記が書かれています。",
       "{row}, the row of {class} for the size {diameter}, is a note row without deviations."},
      {"指示点\u00a0P1・P2 を確かめ、正しければ公差クラスを設計者に確認してください。",
       "Check the two points picked for the diameter (P1 and P2); if they are right, ask the "
@@ -232,8 +233,8 @@ constexpr FailureWording kFailureWordings[] = {
       "Pick the points again or check the scale of the drawing. {ifUnresolved}"}},
     {Failure::kRecordHoldsLineEnd,
      FactCase::kAny,
-     {"作業ファイルに書き戻すレコード\u00a0{record}「{recordText}」に改行が含まれるため、寸法を"
-      "記入できません。改行は、このコマンドの設定か公差表の文字に含まれていたものです。",
+     {"作業ファイルに書き戻すレコード\u00a0{record}「{recordText}」に改行が入ってしまいます。"
+      "この改行は、このコマンドの設定か公差表に書かれた文字に含まれていたものです。",
       "Output record {record}, \"{recordText}\", would hold a line break: a text of the "
       "command's settings or of the tolerance table holds one."},
      {"このコマンドの設定と公差表の確認を、CAD 管理者に依頼してください。",
@@ -335,7 +336,7 @@ constexpr CauseAdvice kCauseAdvice[] = {
     // folder, and a work file that comes out read-only is a setting.
     {SystemCause::kReadOnly,
      FactCase::kAny,
-     {"{file}が読み取り専用になる原因の確認を、CAD 管理者に依頼してください。",
+     {"{file}が読み取り専用になっている原因の確認を、CAD 管理者に依頼してください。",
       "Ask your CAD administrator to find out why {file} is read-only."}},
     {SystemCause::kWriteProtected,
      FactCase::kAny,

@@ -40,8 +40,8 @@ diadim --explain: what a run with these parameters would draw, and why. No file 
 Value: 40. Point P1 (work file item 7) lies at y = 0 and P2 (item 8) at y = 40; the difference \
 of these decimals as the CAD wrote them is 40. It is rounded to 0 decimal places, as parameter 10 \
 (decimals) is "0", an exact half to the even neighbour.
-Value text: "40", half-width, estimated length W = 4, with no diameter symbol, as parameter 11 \
-(diameterSymbol) is "N".
+Value text: "40", digits half-width, estimated length W = 4, with no diameter symbol, as \
+parameter 11 (diameterSymbol) is "N".
 Tolerance: in the table "tol.txt" (parameter 15), the first row of the class key "H7" \
 (parameter 14) whose size limit is not below the value 40 is row 3, "H7/50/+0.025/0" (size \
 limit 50).
@@ -63,7 +63,7 @@ diadim --explain: このパラメータで実行したときに描く寸法と�
 十進数のまま計算して 30 です（2 進数の計算では 30.000000000000004。線と矢印の位置はこの値で計算します）。\
 これを小数点以下 2 桁（パラメータ 10「小数点以下の桁数」の値「2」）に、JIS Z 8401 の規則 A\
 （ちょうど中央なら偶数側）で丸めています。丸めた値 30.00 の末尾の 0 は書きません。
-寸法数値の文字：「30」。半角で書き、文字の長さの見積もりは W = 4 です。直径記号はありません\
+寸法数値の文字：「30」。数字は半角で書き、文字の長さの見積もりは W = 4 です。直径記号はありません\
 （パラメータ 11「直径記号」の値が「N」）。
 公差：公差表「tol.txt」（パラメータ 15）で、クラスキー「H7」（パラメータ 14）の行のうち、区分の\
 上限が寸法数値 30 以上の最初の行は 2 行目「H7/30/+0.021/0」です（区分の上限 30）。
@@ -80,10 +80,11 @@ diadim --explain: このパラメータで実行したときに描く寸法と�
 
 
 def case(name, work=None, args=None, table=None, locale="C.UTF-8", lines=(), whole=None,
-         error=None, drop=(), before=()):
+         error=None, drop=(), before=(), in_order=False):
     """A change of the base run: work file records replaced (work) or left
     out (drop), items put in front (before), the argument text replaced
-    (a function of the base one), another table."""
+    (a function of the base one), another table. With in_order, the lines
+    must follow one another as listed."""
     records = dict(BASE_WORK)
     records.update(work or {})
     for tag in drop:
@@ -97,6 +98,7 @@ def case(name, work=None, args=None, table=None, locale="C.UTF-8", lines=(), who
         "lines": lines,
         "whole": whole,
         "error": error,
+        "in_order": in_order,
     }
 
 
@@ -245,16 +247,16 @@ CASES = [
          args=lambda a: a.replace(" N 5 4 ", " N 0 4 "),
          lines=["Text position: the texts do not fit and P4 at y = 3 moves to y = 4, which is on "
                 "an extension line since parameter 12 (outsideTextGap) x S is 0: neither the "
-                "value nor the tolerance is written. Ask your CAD administrator to make "
-                "parameter 12 greater than 0."]),
-    # Nothing that the drafter picks helps there: the advice goes to the
-    # administrator.
+                "value nor the tolerance is written. Set parameter 12 (outsideTextGap) to a value "
+                "greater than 0."]),
+    # Nothing that the drafter picks helps there: the advice is for the
+    # reader of --explain, who keeps the command's settings.
     case("moved onto an extension line, in Japanese", locale="ja_JP.WINDOWS-31J",
          work={"hp2": "hp2   5 4", "hp4": "hp4   0 3"}, args=lambda a: a.replace(" N 5 4 ", " N 0 4 "),
          lines=["文字の位置：文字が収まらないため、文字を指示点 P4（y = 3）から y = 4 に移しますが、"
                 "パラメータ 12「外側の文字の離れ」× S が 0 なので、そこは寸法補助線と同じ高さです。"
-                "寸法数値も公差クラス・許容差も書きません。パラメータ 12 を 0 より大きくするよう、"
-                "CAD 管理者に依頼してください。"]),
+                "寸法数値も公差クラス・許容差も書きません。パラメータ 12「外側の文字の離れ」を 0 "
+                "より大きい値にしてください。"]),
     # 4.2 - 5 is -0.7999999999999998 in binary; the records write -0.8, and
     # so does the explanation. A character width of 12 makes the texts
     # longer than the room of 20 between the extension lines.
@@ -304,7 +306,7 @@ CASES = [
                 "P4 から上へ書き、寸法線を文字の終わる位置まで上へ延長します。"]),
     case("full-width digits and a symbol after",
          args=lambda a: a.replace("work.txt 3 1 0 0 ", "work.txt 3 1 1 1 ").replace(" N 5", " D 5"),
-         lines=["Value text: \"\uff14\uff10\uff24\", full-width, estimated length W = 13.5, "
+         lines=["Value text: \"\uff14\uff10\uff24\", digits full-width, estimated length W = 13.5, "
                 "with the symbol \"D\" after the number."]),
     case("a digit form neither 0 nor 1", args=lambda a: a.replace("work.txt 3 1 0 ", "work.txt 3 1 2 "),
          lines=["Value text: \"40\", left as it is with no length estimated (W = 0), as "
@@ -318,12 +320,12 @@ CASES = [
     # A symbol in code page 932 where the code page is UTF-8: its two bytes
     # are no characters there, count as two and are shown escaped.
     case("bytes of another code page", args=lambda a: a.replace(" N 5", " \udc83\udcd3 5"),
-         lines=["Value text: \"\\x83\\xD340\", half-width, estimated length W = 9.5, with the "
+         lines=["Value text: \"\\x83\\xD340\", digits half-width, estimated length W = 9.5, with the "
                 "symbol \"\\x83\\xD3\" before the number."]),
     case("the switch /1 in the table's name", table=None,
          args=lambda a: a.replace(" N 5", " D 5").replace("tol.txt", "sub/1tab.tbl"),
-         lines=["Value text: \"40\", half-width, estimated length W = 4, with no diameter "
-                "symbol, as the switch /1 is given.",
+         lines=["Value text: \"40\", digits half-width, estimated length W = 4, with no "
+                "diameter symbol, as the switch /1 is given.",
                 "The switch \"/1\" stands in parameter 15, \"sub/1tab.tbl\": no diameter symbol "
                 "is written."]),
     case("values that the work file does not give", drop=("hcw", "hs", "lg", "ly"),
@@ -381,6 +383,64 @@ CASES = [
          before=["hcx 1", "hs 2 2"],
          lines=["使わなかった項目（レコードのタグで始まらない項目か、後の同じタグのレコードに置き"
                 "換わった項目）：1「hcx 1」、2「hs 2 2」"]),
+    # A number of places that is not whole is rounded half to even first:
+    # 2.5 gives 2 places, 0.5 gives none.
+    case("a number of places that is not whole, in Japanese", locale="ja_JP.WINDOWS-31J",
+         args=lambda a: a.replace(" 15 0 N", " 15 2.5 N"),
+         lines=["寸法数値：40。指示点 P1（項目 7）の y 座標 0 と P2（項目 8）の y 座標 40 の差は、"
+                "CAD が書いた十進数のまま計算して 40 です。これを小数点以下 2 桁（パラメータ 10"
+                "「小数点以下の桁数」の値「2.5」を規則 A で整数に丸めた 2）に、JIS Z 8401 の規則 A"
+                "（ちょうど中央なら偶数側）で丸めています。丸めた値 40.00 の末尾の 0 は書きません。"]),
+    case("a number of places that rounds to none", args=lambda a: a.replace(" 15 0 N", " 15 0.5 N"),
+         lines=["Value: 40. Point P1 (work file item 7) lies at y = 0 and P2 (item 8) at y = 40; "
+                "the difference of these decimals as the CAD wrote them is 40. It is rounded to 0 "
+                "decimal places, as parameter 10 (decimals) is \"0.5\", which the same rule "
+                "rounds to the whole number 0, an exact half to the even neighbour."]),
+    # /U alone: the lower deviation's record is written with an empty text.
+    # Wt = S x (k x w2 / 2 + M x w2 / 2) = 1.25 + 6 x 1.25; the switch's line
+    # stands under the tolerance that it gives.
+    case("an upper deviation alone, in Japanese", locale="ja_JP.WINDOWS-31J",
+         args=lambda a: a.replace("H7 tol.txt 2", "1 tol.txt 2 x x /U+0.005"),
+         lines=["公差：コマンドラインで指定した許容差（パラメータ 14「公差の指定」が「1」）。上の"
+                "許容差「+0.005」を書きます。下の許容差は空なので、下の段には何も書きません。公差"
+                "クラスは書きません。許容差の文字の長さの見積もりは Wt = 8.75 です。",
+                "スイッチ「/U」がパラメータ 19 の値「/U+0.005」にあります。パラメータ 19 の 3 文字目"
+                "以降を上の許容差にします。",
+                "収まりの判定：文字の長さ W + Wt = 12.75 が、寸法補助線の間の余裕 D － 10 × S = 30"
+                "（直径 D = 40）より小さいので、文字は寸法補助線の間に収まります。"],
+         in_order=True),
+    case("a /U without its text",
+         args=lambda a: a.replace("H7 tol.txt 2", "1 tol.txt 2 x /D-0.01 /U"),
+         lines=["Tolerance: parameter 14 (toleranceKey) is \"1\", so the deviations are those of "
+                "the switches: lower \"-0.01\" alone, in one line since the upper deviation is "
+                "empty; no tolerance class. Estimated length of the deviations Wt = 7.5."]),
+    case("a /D without its text", args=lambda a: a.replace("H7 tol.txt 2", "1 tol.txt 2 x /D"),
+         lines=["Tolerance: parameter 14 (toleranceKey) is \"1\", so the deviations are those of "
+                "the switches: none, as both deviation texts are empty; no tolerance class. "
+                "Estimated length of the deviations Wt = 1.25."]),
+    # js7 as a drafter writes it: the table's key is named only where the
+    # table holds it.
+    case("js7 for the key 7j, in Japanese", locale="ja_JP.WINDOWS-31J", args=key("js7"),
+         table=["class", "7j/50/ /\u00b10.0125", "7J/50/ /\u00b10.0125"],
+         lines=["公差：描きません。公差表「tol.txt」（パラメータ 15）、クラスキー「js7」（パラメータ "
+                "14）：クラスキー「js7」は 3 文字です。クラスキーは 2 文字なので、どの行にも一致"
+                "しません。js7 は、クラスキー「7j」で指定します（JS7 なら「7J」）。実行すると、公差"
+                "クラスも許容差もない寸法を描き、何も報告しません。"]),
+    case("JS7 for the key 7J", args=key("JS7"), table=["class", "7J/50/ /\u00b10.0125"],
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"JS7\" "
+                "(parameter 14): the class key \"JS7\" has 3 characters, and class keys have two: "
+                "it matches no row. The class JS7 has the key \"7J\". A run draws the dimension "
+                "without a tolerance class or deviations and reports nothing."]),
+    case("JS7 where the table has no such key", args=key("JS7"),
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"JS7\" "
+                "(parameter 14): the class key \"JS7\" has 3 characters, and class keys have two: "
+                "it matches no row. A run draws the dimension without a tolerance class or "
+                "deviations and reports nothing."]),
+    case("no row: the size is beyond the last limit, in Japanese", locale="ja_JP.WINDOWS-31J",
+         work={"hp2": "hp2   5 60"},
+         lines=["公差：描きません。公差表「tol.txt」（パラメータ 15）、クラスキー「H7」（パラメータ "
+                "14）：寸法数値 60 は、このクラスキーの 2 行のどの区分の上限（最大 50）も超えて"
+                "います。実行すると、公差クラスも許容差もない寸法を描き、何も報告しません。"]),
     case("a failure is the run's own", drop=("hp3",),
          error=(1, ["diadim: out of range: the work file has no \"hp3\" record",
                     "The message box says:",
@@ -416,7 +476,7 @@ CASES = [
          error=(2, ["diadim: type mismatch: tolerance table row 2 \"H7/３０/+0.021/0\", size limit: "
                     "\"３０\" is not a number",
                     "メッセージボックスの表示：",
-                    "公差表の 2 行目（H7 の行）の図示サイズの区分の上限「３０」に、全角文字が含まれて"
+                    "公差表の 2 行目（H7 の行）で、図示サイズの区分の上限「３０」に全角文字が含まれて"
                     "います。数値は半角で書く必要があります。",
                     "公差表に誤りがあります。公差クラスを変えてエラーを避けることはせず、公差表の"
                     "修正を CAD 管理者に依頼してください。"])),
@@ -478,6 +538,10 @@ def run_case(binary, c, scratch):
     for line in c["lines"]:
         if line not in got:
             problems.append(f"missing line {line!r} in:\n{out}")
+    if c["in_order"] and not problems:
+        first = got.index(c["lines"][0])
+        if got[first:first + len(c["lines"])] != list(c["lines"]):
+            problems.append(f"the lines are not in the order listed in:\n{out}")
     return problems
 
 

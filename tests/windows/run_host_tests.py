@@ -842,8 +842,8 @@ TESTS = [
     ("failure-box-ja-iso286-note-row", failure_box(
         "error-iso286-t6-below-its-first-range", "ja", "ja-iso286-note-row", "1", [
             fixed(JA_OUTCOME),
-            fixed("公差表の 513 行目（図示サイズ 20 mm の t6 の行）には、許容差の代わりに注記が"
-                  "書かれています。"),
+            fixed("公差表の 513 行目（図示サイズ 20 mm に当てはまる t6 の行）には、許容差の代わりに"
+                  "注記が書かれています。"),
             fixed("指示点 P1・P2 を確かめ、正しければ公差クラスを設計者に確認してください。"),
             fixed('詳細：~diadim: out of range: tolerance table row 513 "t6/24/no ISO 286 value up to 24 mm" '
                   "fits the diameter but is a note row, without deviations")])),
@@ -891,8 +891,8 @@ TESTS = [
         SUCCESS_CASE, "ja", "ja-work-file-read-only", "4", [
             fixed(JA_OUTCOME),
             fixed("作業ファイル「work.txt」に書き込めません。ファイルが読み取り専用になっています。"),
-            fixed("作業ファイル「work.txt」が読み取り専用になる原因の確認を、CAD 管理者に依頼して"
-                  "ください。"),
+            fixed("作業ファイル「work.txt」が読み取り専用になっている原因の確認を、CAD 管理者に"
+                  "依頼してください。"),
             lambda folder: f'詳細：~diadim: file error: cannot write "{folder}\\work.txt": '
                            "Permission denied"],
         attributes="r")),
@@ -901,7 +901,7 @@ TESTS = [
             fixed(JA_OUTCOME),
             fixed("パラメータ 0「作業ファイル名」に、システムの文字コードで表せない文字「ü」（U+00FC）"
                   "があります。"),
-            fixed("この文字を使わないようにコマンドの設定を直すよう、CAD 管理者に依頼してください。"),
+            fixed("この文字を使わないよう、コマンドの設定の修正を CAD 管理者に依頼してください。"),
             fixed("詳細：~diadim: invalid argument: parameter 0 (workFileName) holds U+00FC, which "
                   "code page 932 cannot hold")],
         names={"work.txt": "dimü.tmp"}, decoys={"dimu.tmp": decoy_of("work.txt")})),
