@@ -162,7 +162,7 @@ constexpr Line kTableDeviationsOneLine = {
 constexpr Line kNoRow = {
     "公差：書きません。公差表「{table}」（パラメータ 15）、クラスキー「{key}」（パラメータ 14）："
     "{reason}実行すると、公差クラスも許容差もない寸法を描き、何も報告しません。",
-    "Tolerance: none written. Table \"{table}\" (parameter 15), class key \"{key}\" (parameter "
+    "Tolerance: none drawn. Table \"{table}\" (parameter 15), class key \"{key}\" (parameter "
     "14): {reason} A run draws the dimension without a tolerance class or deviations and "
     "reports nothing."};
 constexpr Line kNoCandidate = {"公差表に、1 行目（見出し）のほかに行がありません。",

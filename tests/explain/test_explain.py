@@ -128,31 +128,31 @@ CASES = [
                 "key \"H7\" (parameter 14) whose size limit is not below the value 30 is row 2, "
                 "\"H7/30/+0.021/0\" (size limit 30)."]),
     case("no row: the key differs in case", args=key("h7"),
-         lines=["Tolerance: none written. Table \"tol.txt\" (parameter 15), class key \"h7\" "
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"h7\" "
                 "(parameter 14): no row begins with \"h7\", but 2 rows begin with \"H7\" (upper "
                 "case is a hole's tolerance class, lower case a shaft's; upper and lower case "
                 "differ). A run draws the dimension without a tolerance class or deviations and "
                 "reports nothing."]),
     case("no row: a key of three characters", args=key("H11"),
-         lines=["Tolerance: none written. Table \"tol.txt\" (parameter 15), class key \"H11\" "
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H11\" "
                 "(parameter 14): the class key \"H11\" has 3 characters, and class keys have two: "
                 "a tolerance class of a two-digit grade (IT10 and above) cannot come from a "
                 "tolerance table. To write the deviations, set parameter 14 to 1 and give them "
                 "with /D and /U; the tolerance class (H11) is then not written. A run draws the "
                 "dimension without a tolerance class or deviations and reports nothing."]),
     case("no row: a key of three characters that names no grade", args=key("H7x"),
-         lines=["Tolerance: none written. Table \"tol.txt\" (parameter 15), class key \"H7x\" "
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H7x\" "
                 "(parameter 14): the class key \"H7x\" has 3 characters, and class keys have two: "
                 "it matches no row. A run draws the dimension without a tolerance class or "
                 "deviations and reports nothing."]),
     case("no row: the size is beyond the last limit", work={"hp2": "hp2   5 60"},
-         lines=["Tolerance: none written. Table \"tol.txt\" (parameter 15), class key \"H7\" "
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H7\" "
                 "(parameter 14): the value 60 is above the size limit of every row of the key (2 "
                 "rows; the largest is 50). A run draws the dimension without a tolerance class "
                 "or deviations and reports nothing."]),
     case("no row: the size is beyond the limit of the key's only row",
          table=["class/size/upper/lower", "H7/30/+0.021/0"], work={"hp2": "hp2   5 60"},
-         lines=["Tolerance: none written. Table \"tol.txt\" (parameter 15), class key \"H7\" "
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H7\" "
                 "(parameter 14): the value 60 is above the size limit 30 of the key's only row. A "
                 "run draws the dimension without a tolerance class or deviations and reports "
                 "nothing."]),
@@ -162,19 +162,19 @@ CASES = [
                 "14）：寸法数値 60 は、このクラスキーのただ 1 つの行の区分の上限 30 より大きい値です。"
                 "実行すると、公差クラスも許容差もない寸法を描き、何も報告しません。"]),
     case("no row starts with the key", args=key("Q7"),
-         lines=["Tolerance: none written. Table \"tol.txt\" (parameter 15), class key \"Q7\" "
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"Q7\" "
                 "(parameter 14): no row begins with \"Q7\". The table's class keys: H7. A run "
                 "draws the dimension without a tolerance class or deviations and reports "
                 "nothing."]),
     case("no row: a key of one character", args=key("H"),
-         lines=["Tolerance: none written. Table \"tol.txt\" (parameter 15), class key \"H\" "
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H\" "
                 "(parameter 14): the key has one character; rows are compared by their first two "
                 "characters, so only a row that is the key alone, without a \"/\", would match. The "
                 "table's class keys: H7. A run draws the dimension without a tolerance class or "
                 "deviations and reports nothing."]),
     case("no row: the table of another grade", table=["class", "g6/30/-0.007/-0.020", "h6/30/0/-0.013",
                                                        "G6/30/+0.020/+0.007"],
-         lines=["Tolerance: none written. Table \"tol.txt\" (parameter 15), class key \"H7\" "
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H7\" "
                 "(parameter 14): no row begins with \"H7\". The table's class keys: g6, h6, G6. A "
                 "run draws the dimension without a tolerance class or deviations and reports "
                 "nothing."]),
@@ -184,7 +184,7 @@ CASES = [
                 "-500): its y part is not positive, so the value does not run upward along the "
                 "dimension line."]),
     case("no row below the heading", table=["H7/50/+0.025/0"],
-         lines=["Tolerance: none written. Table \"tol.txt\" (parameter 15), class key \"H7\" "
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H7\" "
                 "(parameter 14): the table has no row below its first line, the heading. A run "
                 "draws the dimension without a tolerance class or deviations and reports "
                 "nothing."]),
@@ -439,12 +439,12 @@ CASES = [
                 "しません。js7 は、クラスキー「7j」で指定します（JS7 なら「7J」）。実行すると、公差"
                 "クラスも許容差もない寸法を描き、何も報告しません。"]),
     case("JS7 for the key 7J", args=key("JS7"), table=["class", "7J/50/ /\u00b10.0125"],
-         lines=["Tolerance: none written. Table \"tol.txt\" (parameter 15), class key \"JS7\" "
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"JS7\" "
                 "(parameter 14): the class key \"JS7\" has 3 characters, and class keys have two: "
                 "it matches no row. The class JS7 has the key \"7J\". A run draws the dimension "
                 "without a tolerance class or deviations and reports nothing."]),
     case("JS7 where the table has no such key", args=key("JS7"),
-         lines=["Tolerance: none written. Table \"tol.txt\" (parameter 15), class key \"JS7\" "
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"JS7\" "
                 "(parameter 14): the class key \"JS7\" has 3 characters, and class keys have two: "
                 "it matches no row. A run draws the dimension without a tolerance class or "
                 "deviations and reports nothing."]),
