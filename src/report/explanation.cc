@@ -685,7 +685,7 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
     for (std::size_t i = 0; i < p.positionalParameters.size(); ++i) {
       const std::string& parameter = p.positionalParameters[i];
       if (parameter.find(name) == std::string::npos) continue;
-      const std::string from = i == deviationPosition
+      const std::string from = deviationPosition == 0 || i == deviationPosition
                                    ? ""
                                    : w.Say(kFromPosition, {{"position", Count(deviationPosition)}});
       w.Add(kSwitchFound,
