@@ -164,6 +164,24 @@ std::string ValuePlace(const Filling& c) {
   return Pick(c, "文字種\u00a0", "text kind ") + Number(position);
 }
 
+// What a value of the record is: 文字幅 / character width in "hcw".
+std::string ValueName(const Filling& c) {
+  static constexpr struct {
+    std::string_view tag;
+    std::string_view japanese;
+    std::string_view english;
+  } kValues[] = {
+      {"hcw", "文字幅", "character width"},
+      {"hcd", "文字間隔", "character spacing"},
+      {"hch", "文字高さ", "character height"},
+      {"hs", "尺度", "scale"},
+  };
+  for (const auto& value : kValues) {
+    if (c.facts.recordTag == value.tag) return Pick(c, value.japanese, value.english);
+  }
+  return Pick(c, "値", "value");
+}
+
 // 公差表の 14 行目 / row 14 of the tolerance table. The row's text is in
 // the report line under it.
 std::string Row(const Filling& c) {
@@ -240,6 +258,7 @@ std::string FactText(std::string_view name, std::string_view argument, const Fil
   if (name == "limit") return Grouped(f.limit.value_or(0));
   if (name == "item") return Item(c);
   if (name == "place") return ValuePlace(c);
+  if (name == "valueName") return ValueName(c);
   if (name == "point") return Point(c);
   if (name == "row") return Row(c);
   if (name == "class") return Shown(f.classKey, c.toUtf8);

@@ -273,9 +273,10 @@ std::vector<Case> Cases() {
               Item(f, 3, "hcw 2 2.5", "hcw");
               f.valuePosition = 7;
             }),
-       "作業ファイルの項目\u00a03「hcw 2 2.5」（文字幅）に、文字種\u00a07 の値がありません。",
+       "作業ファイルの項目\u00a03「hcw 2 2.5」（文字幅）に、文字種\u00a07 の文字幅がありません。",
        kKindsJa,
-       "Work file item 3, \"hcw 2 2.5\" (character widths), has no value for text kind 7.",
+       "Work file item 3, \"hcw 2 2.5\" (character widths), has no character width for text "
+       "kind 7.",
        kKindsEn},
       {"scale missing for the layer group",
        With(Failure::kItemNoValue,
@@ -295,10 +296,10 @@ std::vector<Case> Cases() {
             }),
        "作業ファイルの項目\u00a05「hs 1 x」（尺度）で、レイヤグループ\u00a01 "
        "の尺度「x」が数値ではありません。",
-       kScalesJa,
+       kHostJa,
        "In work file item 5, \"hs 1 x\" (scales), the scale for layer group 1, \"x\", is not a "
        "number.",
-       kScalesEn},
+       kHostEn},
       {"character height not a number",
        With(Failure::kItemValueNotNumber,
             [](ErrorFacts& f) {
@@ -307,11 +308,11 @@ std::vector<Case> Cases() {
               f.found = "a";
             }),
        "作業ファイルの項目\u00a01「hch a」（文字高さ）で、文字種\u00a01 "
-       "の値「a」が数値ではありません。",
-       kKindsJa,
-       "In work file item 1, \"hch a\" (character heights), the value for text kind 1, \"a\", is "
-       "not a number.",
-       kKindsEn},
+       "の文字高さ「a」が数値ではありません。",
+       kHostJa,
+       "In work file item 1, \"hch a\" (character heights), the character height for text kind "
+       "1, \"a\", is not a number.",
+       kHostEn},
       {"layer group not a digit",
        With(Failure::kLayerNotDigit, [](ErrorFacts& f) { Item(f, 2, "lgx", "lg"); }),
        "作業ファイルの項目\u00a02「lgx」（現在のレイヤグループ）が数字で終わっていません。",
@@ -371,9 +372,8 @@ std::vector<Case> Cases() {
               f.record = 14;
               f.recordText = "ch 1 2 0 1 \"+0.1\r\n";
             }),
-       "作業ファイルに書き戻すレコード\u00a014「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が入って"
-       "しまいます。この改行は、このコマンドの設定か公差表に書かれた文字に含まれていたもの"
-       "です。",
+       "作業ファイルに書き戻すレコード\u00a014「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が含まれ"
+       "ます。この改行は、コマンドの設定か公差表に書かれた文字に含まれています。",
        "このコマンドの設定と公差表の確認を、CAD 管理者に依頼してください。",
        "Output record 14, \"ch 1 2 0 1 \"+0.1\\x0D\\x0A\", would hold a line break: a text of the "
        "command's settings or of the tolerance table holds one.",
@@ -411,10 +411,9 @@ std::vector<Case> Cases() {
               f.systemCode.reset();
             }),
        "作業ファイル「w.txt」に書き込めません。ファイルが読み取り専用になっています。",
-       "作業ファイル「w.txt」が読み取り専用になっている原因の確認を、CAD "
-       "管理者に依頼してください。",
+       "読み取り専用になっている原因の確認を、CAD 管理者に依頼してください。",
        "Cannot write the work file \"w.txt\": the file is read-only.",
-       "Ask your CAD administrator to find out why the work file \"w.txt\" is read-only."},
+       "Ask your CAD administrator to find out why the file is read-only."},
       {"new file held by another program",
        With(Failure::kFileCannotWrite,
             [](ErrorFacts& f) {
@@ -553,6 +552,49 @@ TEST(DescribeFailure, EveryFailureHasSentencesOfItsOwn) {
   for (const Failure failure : kEveryFailure) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), failure), seen.end())
         << static_cast<int>(failure);
+  }
+}
+
+// A text kind that has no value is one the CAD does not define: the
+// parameters may name the wrong one. A value that is there but is no
+// number is the CAD's writing, and goes to the administrator as such.
+TEST(DescribeFailure, TellsAMissingTextKindValueFromOneThatIsNoNumber) {
+  const struct {
+    Failure failure;
+    const char* item;
+    const char* tag;
+    const char* what;
+    const char* todo;
+  } kCases[] = {
+      {Failure::kItemNoValue, "hcw 3 x", "hcw",
+       "作業ファイルの項目\u00a01「hcw 3 x」（文字幅）に、文字種\u00a05 の文字幅がありません。",
+       kKindsJa},
+      {Failure::kItemValueNotNumber, "hcw 3 x 5", "hcw",
+       "作業ファイルの項目\u00a01「hcw 3 x 5」（文字幅）で、文字種\u00a02 "
+       "の文字幅「x」が数値ではありません。",
+       kHostJa},
+      {Failure::kItemNoValue, "hcd 0.5", "hcd",
+       "作業ファイルの項目\u00a01「hcd 0.5」（文字間隔）に、文字種\u00a05 "
+       "の文字間隔がありません。",
+       kKindsJa},
+      {Failure::kItemValueNotNumber, "hcd 0.5 x", "hcd",
+       "作業ファイルの項目\u00a01「hcd 0.5 x」（文字間隔）で、文字種\u00a02 "
+       "の文字間隔「x」が数値ではありません。",
+       kHostJa},
+  };
+  for (const auto& c : kCases) {
+    const Error error = With(c.failure, [&](ErrorFacts& f) {
+      Item(f, 1, c.item, c.tag);
+      if (c.failure == Failure::kItemNoValue) {
+        f.valuePosition = 5;
+      } else {
+        f.valuePosition = 2;
+        f.found = "x";
+      }
+    });
+    const FailureSentences ja = DescribeFailure(error, ReportLanguage::kJapanese);
+    EXPECT_EQ(ja.what, c.what) << c.item;
+    EXPECT_EQ(ja.todo, c.todo) << c.item;
   }
 }
 

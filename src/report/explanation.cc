@@ -45,11 +45,11 @@ constexpr Line kSize = {
     "{roundedTo}{rounding}"};
 constexpr Line kRoundedToPlaces = {
     "これを小数点以下 {places} 桁（パラメータ 10「小数点以下の桁数」の値「{decimals}」）に、"
-    "JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で丸めています。",
+    "JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で丸めます。",
     "It is rounded to {places} decimal {placeWord}, as parameter 10 (decimals) is "
     "\"{decimals}\", an exact half to the even neighbour."};
 constexpr Line kRoundedToWhole = {
-    "これを JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で整数に丸めています（パラメータ 10"
+    "これを JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で整数に丸めます（パラメータ 10"
     "「小数点以下の桁数」の値「{decimals}」）。",
     "It is rounded to 0 decimal places, as parameter 10 (decimals) is \"{decimals}\", an exact "
     "half to the even neighbour."};
@@ -57,12 +57,12 @@ constexpr Line kRoundedToWhole = {
 // A first (1.5 gives 2, 2.5 gives 2), which the reader would not guess.
 constexpr Line kRoundedToRoundedPlaces = {
     "これを小数点以下 {places} 桁（パラメータ 10「小数点以下の桁数」の値「{decimals}」を規則 A "
-    "で整数に丸めた {places}）に、JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で丸めています。",
+    "で整数に丸めた {places}）に、JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で丸めます。",
     "It is rounded to {places} decimal {placeWord}, as parameter 10 (decimals) is "
     "\"{decimals}\", which the same rule rounds to the whole number {places}, an exact half to "
     "the even neighbour."};
 constexpr Line kRoundedToWholeFromRounded = {
-    "これを JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で整数に丸めています（パラメータ 10"
+    "これを JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で整数に丸めます（パラメータ 10"
     "「小数点以下の桁数」の値「{decimals}」を規則 A で整数に丸めた 0）。",
     "It is rounded to 0 decimal places, as parameter 10 (decimals) is \"{decimals}\", which "
     "the same rule rounds to the whole number 0, an exact half to the even neighbour."};
@@ -108,10 +108,17 @@ constexpr Line kNoTolerance = {"公差：なし（パラメータ 14「公差の
                                "Tolerance: none, as parameter 14 (toleranceKey) is \"{key}\"."};
 constexpr Line kSwitchDeviations = {
     "公差：コマンドラインで指定した許容差（パラメータ 14「公差の指定」が「1」）。{deviations}"
-    "公差クラスは書きません。許容差の文字の長さの見積もりは Wt = {width} です。",
+    "公差クラスは書きません。許容差の文字の長さの見積もりは Wt = {width} です{spacing}。",
     "Tolerance: parameter 14 (toleranceKey) is \"1\", so the deviations are those of the "
     "switches: {deviations}; no tolerance class. Estimated length of the deviations Wt = "
-    "{width}."};
+    "{width}{spacing}."};
+// The estimate always holds half a character width of the tolerance's text
+// kind, times S, for the key "1": without deviations it is all there is,
+// and a length of an empty text would read as a fault.
+constexpr Line kSpacingAlone = {
+    "（許容差の文字がなくても、許容差の文字種の文字幅の半分 × S を見込みます）",
+    " (half the character width of the tolerance's text kind, times S, which the estimate holds "
+    "even without deviations)"};
 constexpr Line kSwitchTwoLines = {"上の許容差「{upper}」、下の許容差「{lower}」を書きます。",
                                   "upper \"{upper}\", lower \"{lower}\""};
 // An empty text is still written, as a record that draws nothing; a
@@ -131,7 +138,8 @@ constexpr Line kNoSwitches = {"/D も /U もないため、許容差の文字は
                               "empty"};
 constexpr Line kTableRow = {
     "公差：公差表「{table}」（パラメータ 15）で、クラスキー「{key}」（パラメータ 14）の行のうち、"
-    "区分の上限が寸法数値 {written} 以上の最初の行は {row} 行目「{rowText}」です（区分の上限 "
+    "区分の上限が {written}（寸法数値）以上である最初の行は {row} 行目「{rowText}」です（区分の"
+    "上限 "
     "{limit}）。",
     "Tolerance: in the table \"{table}\" (parameter 15), the first row of the class key "
     "\"{key}\" (parameter 14) whose size limit is not below the value {written} is row {row}, "
@@ -152,7 +160,7 @@ constexpr Line kTableDeviationsOneLine = {
     "upper deviation field is one blank; estimated length of the class and the deviations Wt = "
     "{width} (the class {labelWidth})."};
 constexpr Line kNoRow = {
-    "公差：描きません。公差表「{table}」（パラメータ 15）、クラスキー「{key}」（パラメータ 14）："
+    "公差：書きません。公差表「{table}」（パラメータ 15）、クラスキー「{key}」（パラメータ 14）："
     "{reason}実行すると、公差クラスも許容差もない寸法を描き、何も報告しません。",
     "Tolerance: none drawn. Table \"{table}\" (parameter 15), class key \"{key}\" (parameter "
     "14): {reason} A run draws the dimension without a tolerance class or deviations and "
@@ -216,7 +224,7 @@ constexpr Line kDoesNotFit = {
     "lines, D - 10 x S = {room} (the diameter D = {D}): the texts do not fit between them."};
 constexpr Line kBetween = {
     "文字の位置：指示点 P4（y = {y4}）は 2 本の寸法補助線（y = {y1} と y = {y2}）の間にあるので、"
-    "文字は寸法線の中央に置きます。",
+    "文字は寸法補助線の間の中央に置きます。",
     "Text position: P4 at y = {y4} lies between the extension lines (y = {y1} and y = {y2}): "
     "the texts are centred on the dimension line."};
 constexpr Line kHalfway = {
@@ -238,9 +246,14 @@ constexpr Line kBelow = {
     "end there, and the dimension line runs down to where they begin."};
 constexpr Line kOnExtensionLine = {
     "文字の位置：指示点 P4（y = {y4}）が{line}の寸法補助線とちょうど同じ高さにあるので、"
-    "寸法数値も公差クラス・許容差も書きません。P4 を寸法補助線から離して指示し直してください。",
-    "Text position: P4 at y = {y4} lies on the {line} extension line: neither the value nor "
-    "the tolerance is written. Pick P4 again away from the extension lines."};
+    "{unwritten}P4 を寸法補助線から離して指示し直してください。",
+    "Text position: P4 at y = {y4} lies on the {line} extension line: {unwritten} Pick P4 "
+    "again away from the extension lines."};
+// What a text on an extension line leaves out: the tolerance only where
+// there is one to write.
+constexpr Line kNoValueNoTolerance = {"寸法数値も公差クラス・許容差も書きません。",
+                                      "neither the value nor the tolerance is written."};
+constexpr Line kNoValue = {"寸法数値を書きません。", "the value is not written."};
 constexpr Line kUpper = {"上側", "upper"};
 constexpr Line kLower = {"下側", "lower"};
 constexpr Line kMovedAbove = {
@@ -288,11 +301,10 @@ constexpr Line kMovedBelowFromHalfway = {
     "outside the extension lines."};
 constexpr Line kMovedOntoExtensionLine = {
     "文字の位置：文字が収まらないため、文字を指示点 P4（y = {picked}）から y = {y4} に移しますが、"
-    "パラメータ 12「外側の文字の離れ」× S が 0 なので、そこは寸法補助線と同じ高さです。寸法数値"
-    "も公差クラス・許容差も書きません。{advice}",
+    "パラメータ 12「外側の文字の離れ」× S が 0 なので、そこは寸法補助線と同じ高さです。"
+    "{unwritten}{advice}",
     "Text position: the texts do not fit and P4 at y = {picked} moves to y = {y4}, which is on "
-    "an extension line since parameter 12 (outsideTextGap) x S is 0: neither the value nor the "
-    "tolerance is written.{advice}"};
+    "an extension line since parameter 12 (outsideTextGap) x S is 0: {unwritten}{advice}"};
 // The reader of the explanation keeps the command's settings: the advice
 // is addressed to them.
 constexpr Line kRaiseOutsideGap = {
@@ -306,11 +318,13 @@ constexpr Line kArrowsInside = {
 constexpr Line kArrowsOutside = {
     "端末記号（矢印）：D = {D} が 6 × S = {six} より小さいので、寸法補助線の外側に置きます。{tail}",
     "Arrowheads: outside, pointing in: D = {D} is below 6 x S = {six}.{tail}"};
+// The tail is measured from the extension line, not from the arrowhead's
+// end.
 constexpr Line kArrowTail = {
-    "文字と反対側の矢印の外側へ、寸法線を {length}（パラメータ 13「外側矢印の寸法線延長」× S）"
-    "延ばします。",
-    " Beyond the arrowhead on the far side from the texts the dimension line runs on by {length} "
-    "(parameter 13 (outsideArrowTail) x S)."};
+    "文字と反対側では、寸法補助線から外へ寸法線を {length}（パラメータ 13「外側矢印の寸法線延長」"
+    "× S）延ばします。",
+    " On the far side from the texts the dimension line runs on {length} beyond the extension "
+    "line (parameter 13 (outsideArrowTail) x S)."};
 
 // The work file.
 constexpr Line kWorkFile = {
@@ -333,10 +347,16 @@ constexpr Line kUnsetWidth = {
     "lengths are 0"};
 constexpr Line kUnsetSpacing = {"  文字間隔（hcd のレコードがない）：0",
                                 "  character spacings (no \"hcd\" record): 0"};
+// The character height places only the upper deviation and a deviation in
+// one line, across the dimension line: without deviations it changes
+// nothing that is drawn.
 constexpr Line kUnsetHeight = {
-    "  文字高さ（hch のレコードがない）：0 とし、1 段の許容差と上の許容差の位置がずれます",
-    "  character heights (no \"hch\" record): 0, so a one-line deviation and the upper "
-    "deviation stand off their places"};
+    "  文字高さ（hch のレコードがない）：0 とします。上の許容差と、1 段で書く許容差は、"
+    "文字高さで位置を決めるため、正しい位置に書かれません",
+    "  character heights (no \"hch\" record): 0; the upper deviation and a deviation in one "
+    "line are placed by the character height, so they do not stand where they should"};
+constexpr Line kUnsetHeightNoDeviation = {"  文字高さ（hch のレコードがない）：0",
+                                          "  character heights (no \"hch\" record): 0"};
 constexpr Line kUnsetScale = {
     "  尺度 S（hs のレコードがない）：大きさがすべて 0 になり、矢印の長さも 0、文字はすべて 1 点に"
     "重なります",
@@ -366,14 +386,19 @@ constexpr Line kItemShown = {"{item}「{text}」", "{item} \"{text}\""};
 
 // The switches, where they were found.
 constexpr Line kSwitchFound = {
-    "スイッチ「{switch}」がパラメータ {position} の値「{text}」にあります。{effect}",
+    "パラメータ {position} の値「{text}」にスイッチ「{switch}」があるので、{effect}",
     "The switch \"{switch}\" stands in parameter {position}, "
     "\"{text}\": {effect}"};
 constexpr Line kSwitch1Effect = {"直径記号を書きません。", "no diameter symbol is written."};
-constexpr Line kSwitchDEffect = {"パラメータ 18 の 3 文字目以降を下の許容差にします。",
-                                 "the lower deviation is parameter 18 from its third character."};
-constexpr Line kSwitchUEffect = {"パラメータ 19 の 3 文字目以降を上の許容差にします。",
-                                 "the upper deviation is parameter 19 from its third character."};
+// A deviation comes from its own position wherever its switch stands: the
+// position is named where the switch stands in another.
+constexpr Line kSwitchDEffect = {
+    "{from}3 文字目以降「{deviation}」を下の許容差にします。",
+    "the lower deviation is parameter 18 from its third character, \"{deviation}\"."};
+constexpr Line kSwitchUEffect = {
+    "{from}3 文字目以降「{deviation}」を上の許容差にします。",
+    "the upper deviation is parameter 19 from its third character, \"{deviation}\"."};
+constexpr Line kFromPosition = {"パラメータ {position} の ", ""};
 
 // What a failing run's message box says, under the report line.
 constexpr Line kBoxSays = {"メッセージボックスの表示：", "The message box says:"};
@@ -654,14 +679,20 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
 
   // The switches, wherever they stand (a name or a text may hold one),
   // each under the line whose text it changes.
-  const auto addSwitch = [&](std::string_view name, const Line& effect) {
+  // A deviation's switch names the position its text comes from.
+  const auto addSwitch = [&](std::string_view name, const Line& effect,
+                             std::size_t deviationPosition = 0, const std::string& deviation = "") {
     for (std::size_t i = 0; i < p.positionalParameters.size(); ++i) {
       const std::string& parameter = p.positionalParameters[i];
       if (parameter.find(name) == std::string::npos) continue;
-      w.Add(kSwitchFound, {{"switch", std::string(name)},
-                           {"position", Count(i)},
-                           {"text", Shown(parameter)},
-                           {"effect", w.Say(effect)}});
+      const std::string from = deviationPosition == 0 || i == deviationPosition
+                                   ? ""
+                                   : w.Say(kFromPosition, {{"position", Count(deviationPosition)}});
+      w.Add(kSwitchFound,
+            {{"switch", std::string(name)},
+             {"position", Count(i)},
+             {"text", Shown(parameter)},
+             {"effect", w.Say(effect, {{"from", from}, {"deviation", Shown(deviation)}})}});
     }
   };
   addSwitch("/1", kSwitch1Effect);
@@ -700,7 +731,9 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
       } else {
         deviations = w.Say(kSwitchTwoLines, {upper, lower});
       }
-      w.Add(kSwitchDeviations, {{"deviations", deviations}, {"width", Number(t.toleranceWidth)}});
+      w.Add(kSwitchDeviations, {{"deviations", deviations},
+                                {"width", Number(t.toleranceWidth)},
+                                {"spacing", noUpper && noLower ? w.Say(kSpacingAlone) : ""}});
       break;
     }
     case ToleranceSource::kTableRow: {
@@ -726,8 +759,17 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
       break;
   }
 
-  addSwitch("/D", kSwitchDEffect);
-  addSwitch("/U", kSwitchUEffect);
+  addSwitch("/D", kSwitchDEffect, 18, p.lowerDeviationText);
+  addSwitch("/U", kSwitchUEffect, 19, p.upperDeviationText);
+
+  // Whether the run writes deviations, and so a tolerance at all: key z
+  // writes none, nor does a key whose row is not found, nor the key 1
+  // without deviation texts.
+  const bool writesDeviations =
+      (t.source == ToleranceSource::kTableRow || t.source == ToleranceSource::kSwitches) &&
+      !(bare(t.upperDeviation).empty() && bare(t.lowerDeviation).empty());
+  const bool writesTolerance = writesDeviations || !t.classLabel.empty();
+  const std::string unwritten = w.Say(writesTolerance ? kNoValueNoTolerance : kNoValue);
 
   // The fit test, with the figures as the arithmetic holds them.
   w.Add(g.textFits ? kFits : kDoesNotFit, {{"sum", Exact(d.text.width + t.toleranceWidth)},
@@ -743,8 +785,10 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
       // It is the gap that is 0: with a scale of 0 the texts have no
       // length and fit between any two distinct extension lines.
       const std::string advice = p.outsideTextGap == 0 ? w.Say(kRaiseOutsideGap) : "";
-      w.Add(kMovedOntoExtensionLine,
-            {{"picked", Exact(picked)}, {"y4", Number(g.y4)}, {"advice", advice}});
+      w.Add(kMovedOntoExtensionLine, {{"picked", Exact(picked)},
+                                      {"y4", Number(g.y4)},
+                                      {"unwritten", unwritten},
+                                      {"advice", advice}});
     } else {
       const bool above = g.y4 > y2;
       const Line& line = HalfwayAsWritten(y1, y2, picked)
@@ -767,8 +811,9 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
         w.Add(kBelow, {{"y4", Exact(g.y4)}, {"y1", Exact(y1)}});
         break;
       case TextPosition::none:
-        w.Add(kOnExtensionLine,
-              {{"y4", Exact(g.y4)}, {"line", w.Say(g.y4 == y2 ? kUpper : kLower)}});
+        w.Add(kOnExtensionLine, {{"y4", Exact(g.y4)},
+                                 {"line", w.Say(g.y4 == y2 ? kUpper : kLower)},
+                                 {"unwritten", unwritten}});
         break;
     }
   }
@@ -805,7 +850,7 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
   const std::array<std::pair<bool, const Line*>, 6> unset = {{
       {items.charWidth == 0, &kUnsetWidth},
       {items.charSpacing == 0, &kUnsetSpacing},
-      {items.charHeight == 0, &kUnsetHeight},
+      {items.charHeight == 0, writesDeviations ? &kUnsetHeight : &kUnsetHeightNoDeviation},
       {!c.scale.has_value(), &kUnsetScale},
       {items.layerGroup == 0, &kUnsetLayerGroup},
       {!c.layer.has_value(), &kUnsetLayer},

@@ -136,20 +136,18 @@ constexpr FailureWording kFailureWordings[] = {
      FactCase::kScale,
      {"{item}に、{place} の尺度がありません。", "{item}, has no scale for {place}."},
      kCheckTheScales},
+    // A text kind without a value is one that the CAD does not have: the
+    // parameters name the wrong one. A value that is there but is no number
+    // is the CAD's writing, whichever text kind or layer group it is for.
     {Failure::kItemNoValue,
      FactCase::kAny,
-     {"{item}に、{place} の値がありません。", "{item}, has no value for {place}."},
+     {"{item}に、{place} の{valueName}がありません。", "{item}, has no {valueName} for {place}."},
      kCheckTheTextKinds},
-    {Failure::kItemValueNotNumber,
-     FactCase::kScale,
-     {"{item}で、{place} の尺度「{found}」が数値ではありません。",
-      "In {item}, the scale for {place}, \"{found}\", is not a number."},
-     kCheckTheScales},
     {Failure::kItemValueNotNumber,
      FactCase::kAny,
-     {"{item}で、{place} の値「{found}」が数値ではありません。",
-      "In {item}, the value for {place}, \"{found}\", is not a number."},
-     kCheckTheTextKinds},
+     {"{item}で、{place} の{valueName}「{found}」が数値ではありません。",
+      "In {item}, the {valueName} for {place}, \"{found}\", is not a number."},
+     kCadWroteTheWorkFile},
     {Failure::kLayerNotDigit,
      FactCase::kAny,
      {"{item}が数字で終わっていません。", "{item}, does not end with a digit."},
@@ -233,8 +231,8 @@ constexpr FailureWording kFailureWordings[] = {
       "Pick the points again or check the scale of the drawing. {ifUnresolved}"}},
     {Failure::kRecordHoldsLineEnd,
      FactCase::kAny,
-     {"作業ファイルに書き戻すレコード\u00a0{record}「{recordText}」に改行が入ってしまいます。"
-      "この改行は、このコマンドの設定か公差表に書かれた文字に含まれていたものです。",
+     {"作業ファイルに書き戻すレコード\u00a0{record}「{recordText}」に改行が含まれます。"
+      "この改行は、コマンドの設定か公差表に書かれた文字に含まれています。",
       "Output record {record}, \"{recordText}\", would hold a line break: a text of the "
       "command's settings or of the tolerance table holds one."},
      {"このコマンドの設定と公差表の確認を、CAD 管理者に依頼してください。",
@@ -332,12 +330,12 @@ constexpr CauseAdvice kCauseAdvice[] = {
       "command again. {ifUnresolved}"}},
     {SystemCause::kInUse, FactCase::kAny, kWaitForTheHolder},
     {SystemCause::kBeingDeleted, FactCase::kAny, kWaitForTheHolder},
-    // The CAD writes the work file; the box names only the file, not its
-    // folder, and a work file that comes out read-only is a setting.
+    // A work file that comes out read-only is a setting. The sentence
+    // above names the file and says that it is read-only.
     {SystemCause::kReadOnly,
      FactCase::kAny,
-     {"{file}が読み取り専用になっている原因の確認を、CAD 管理者に依頼してください。",
-      "Ask your CAD administrator to find out why {file} is read-only."}},
+     {"読み取り専用になっている原因の確認を、CAD 管理者に依頼してください。",
+      "Ask your CAD administrator to find out why the file is read-only."}},
     {SystemCause::kWriteProtected,
      FactCase::kAny,
      {"書き込みのできるドライブかどうか、CAD 管理者に確認を依頼してください。",

@@ -62,17 +62,17 @@ diadim --explain: このパラメータで実行したときに描く寸法と�
 寸法数値：30。指示点 P1（項目 7）の y 座標 4.2 と P2（項目 8）の y 座標 34.2 の差は、CAD が書いた\
 十進数のまま計算して 30 です（2 進数の計算では 30.000000000000004。線と矢印の位置はこの値で計算します）。\
 これを小数点以下 2 桁（パラメータ 10「小数点以下の桁数」の値「2」）に、JIS Z 8401 の規則 A\
-（ちょうど中央なら偶数側）で丸めています。丸めた値 30.00 の末尾の 0 は書きません。
+（ちょうど中央なら偶数側）で丸めます。丸めた値 30.00 の末尾の 0 は書きません。
 寸法数値の文字：「30」。数字は半角で書き、文字の長さの見積もりは W = 4 です。直径記号はありません\
 （パラメータ 11「直径記号」の値が「N」）。
 公差：公差表「tol.txt」（パラメータ 15）で、クラスキー「H7」（パラメータ 14）の行のうち、区分の\
-上限が寸法数値 30 以上の最初の行は 2 行目「H7/30/+0.021/0」です（区分の上限 30）。
+上限が 30（寸法数値）以上である最初の行は 2 行目「H7/30/+0.021/0」です（区分の上限 30）。
 公差クラス「H7」と、上の許容差「+0.021」、下の許容差「0」を書きます。公差クラスと許容差の文字の\
 長さの見積もりは Wt = 13.5（うち公差クラス 3.5）です。
 収まりの判定：文字の長さ W + Wt = 17.5 が、寸法補助線の間の余裕 D － 10 × S = 20.000000000000004\
 （直径 D = 30.000000000000004）より小さいので、文字は寸法補助線の間に収まります。
 文字の位置：指示点 P4（y = 19.2）は 2 本の寸法補助線（y = 4.2 と y = 34.2）の間にあるので、文字は\
-寸法線の中央に置きます。
+寸法補助線の間の中央に置きます。
 端末記号（矢印）：D = 30.000000000000004 が 6 × S = 6 以上なので、寸法補助線の内側に置きます。
 作業ファイル：レイヤグループ 1（項目 4）、レイヤ 5（項目 5）、尺度 S = 1（項目 6）。
 作業ファイルには、実行に使う値がすべてあります。
@@ -158,7 +158,7 @@ CASES = [
                 "nothing."]),
     case("no row: the limit of the key's only row, in Japanese", locale="ja_JP.WINDOWS-31J",
          table=["class/size/upper/lower", "H7/30/+0.021/0"], work={"hp2": "hp2   5 60"},
-         lines=["公差：描きません。公差表「tol.txt」（パラメータ 15）、クラスキー「H7」（パラメータ "
+         lines=["公差：書きません。公差表「tol.txt」（パラメータ 15）、クラスキー「H7」（パラメータ "
                 "14）：寸法数値 60 は、このクラスキーのただ 1 つの行の区分の上限 30 より大きい値です。"
                 "実行すると、公差クラスも許容差もない寸法を描き、何も報告しません。"]),
     case("no row starts with the key", args=key("Q7"),
@@ -196,7 +196,7 @@ CASES = [
                 "the switches: lower \"0.1\" alone, in one line since /U is not given; no "
                 "tolerance class. Estimated length of the deviations Wt = 5.",
                 "The switch \"/D\" stands in parameter 18, \"/D0.1\": the lower deviation is "
-                "parameter 18 from its third character."]),
+                "parameter 18 from its third character, \"0.1\"."]),
     case("a one-line row", table=["class", "6j/50/ /" + "\u00b1" + "0.008"], args=key("6j"),
          lines=["Tolerance class \"js6\" and the deviation \"\u00b10.008\" in one line, since the "
                 "table's upper deviation field is one blank; estimated length of the class and "
@@ -209,8 +209,8 @@ CASES = [
                 "extension line (y = 4) than the lower one (y = 0): they begin at y = 9, "
                 "parameter 12 (outsideTextGap) x S beyond the upper extension line, and run "
                 "upward, and the dimension line runs up to where they end.",
-                "Arrowheads: outside, pointing in: D = 4 is below 6 x S = 6. Beyond the "
-                "arrowhead on the far side from the texts the dimension line runs on by 4 "
+                "Arrowheads: outside, pointing in: D = 4 is below 6 x S = 6. On the far side "
+                "from the texts the dimension line runs on 4 beyond the extension line "
                 "(parameter 13 (outsideArrowTail) x S)."]),
     case("texts moved below", work={"hp2": "hp2   5 20", "hp4": "hp4   0 2"},
          lines=["Text position: the texts do not fit and P4 at y = 2 is nearer the lower "
@@ -355,11 +355,11 @@ CASES = [
          lines=["寸法数値：30。指示点 P1（項目 7）の y 座標 0 と P2（項目 8）の y 座標 30.05 の差は、"
                 "CAD が書いた十進数のまま計算して 30.05 です。これを小数点以下 1 桁（パラメータ 10"
                 "「小数点以下の桁数」の値「1」）に、JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で"
-                "丸めています。ちょうど中央なので偶数側の 30.0 とし、末尾の 0 は書きません。"]),
+                "丸めます。ちょうど中央なので偶数側の 30.0 とし、末尾の 0 は書きません。"]),
     case("rounded to a whole number, in Japanese", locale="ja_JP.WINDOWS-31J",
          lines=["寸法数値：40。指示点 P1（項目 7）の y 座標 0 と P2（項目 8）の y 座標 40 の差は、"
                 "CAD が書いた十進数のまま計算して 40 です。これを JIS Z 8401 の規則 A（ちょうど中央"
-                "なら偶数側）で整数に丸めています（パラメータ 10「小数点以下の桁数」の値「0」）。"]),
+                "なら偶数側）で整数に丸めます（パラメータ 10「小数点以下の桁数」の値「0」）。"]),
     case("an exact half that goes up", work={"hp2": "hp2   5 30.15"},
          args=lambda a: a.replace(" 15 0 N", " 15 1 N"),
          lines=["Value: 30.2. Point P1 (work file item 7) lies at y = 0 and P2 (item 8) at y = "
@@ -372,9 +372,10 @@ CASES = [
          args=lambda a: a.replace("H7 tol.txt", "1 tol.txt"),
          lines=["公差：コマンドラインで指定した許容差（パラメータ 14「公差の指定」が「1」）。/D も "
                 "/U もないため、許容差の文字は空です。公差クラスは書きません。許容差の文字の長さの"
-                "見積もりは Wt = 1.25 です。"]),
+                "見積もりは Wt = 1.25 です（許容差の文字がなくても、許容差の文字種の文字幅の半分 "
+                "× S を見込みます）。"]),
     case("a key of three characters, in Japanese", locale="ja_JP.WINDOWS-31J", args=key("H11"),
-         lines=["公差：描きません。公差表「tol.txt」（パラメータ 15）、クラスキー「H11」（パラメータ "
+         lines=["公差：書きません。公差表「tol.txt」（パラメータ 15）、クラスキー「H11」（パラメータ "
                 "14）：クラスキー「H11」は 3 文字です。クラスキーは 2 文字なので、公差等級が 2 桁"
                 "（IT10 以上）の公差クラスは公差表から引けません。許容差を書くには、パラメータ 14 を "
                 "1 にして /D・/U で直接指定してください。この場合、公差クラス（H11）は書かれません。"
@@ -390,7 +391,7 @@ CASES = [
          lines=["寸法数値：40。指示点 P1（項目 7）の y 座標 0 と P2（項目 8）の y 座標 40 の差は、"
                 "CAD が書いた十進数のまま計算して 40 です。これを小数点以下 2 桁（パラメータ 10"
                 "「小数点以下の桁数」の値「2.5」を規則 A で整数に丸めた 2）に、JIS Z 8401 の規則 A"
-                "（ちょうど中央なら偶数側）で丸めています。丸めた値 40.00 の末尾の 0 は書きません。"]),
+                "（ちょうど中央なら偶数側）で丸めます。丸めた値 40.00 の末尾の 0 は書きません。"]),
     case("a number of places that rounds to none", args=lambda a: a.replace(" 15 0 N", " 15 0.5 N"),
          lines=["Value: 40. Point P1 (work file item 7) lies at y = 0 and P2 (item 8) at y = 40; "
                 "the difference of these decimals as the CAD wrote them is 40. It is rounded to 0 "
@@ -404,10 +405,19 @@ CASES = [
          lines=["公差：コマンドラインで指定した許容差（パラメータ 14「公差の指定」が「1」）。上の"
                 "許容差「+0.005」を書きます。下の許容差は空なので、下の段には何も書きません。公差"
                 "クラスは書きません。許容差の文字の長さの見積もりは Wt = 8.75 です。",
-                "スイッチ「/U」がパラメータ 19 の値「/U+0.005」にあります。パラメータ 19 の 3 文字目"
-                "以降を上の許容差にします。",
+                "パラメータ 19 の値「/U+0.005」にスイッチ「/U」があるので、3 文字目以降「+0.005」を"
+                "上の許容差にします。",
                 "収まりの判定：文字の長さ W + Wt = 12.75 が、寸法補助線の間の余裕 D － 10 × S = 30"
                 "（直径 D = 40）より小さいので、文字は寸法補助線の間に収まります。"],
+         in_order=True),
+    # A switch that stands in another parameter too: each says where the
+    # deviation's text comes from.
+    case("a lower deviation switch in two parameters, in Japanese", locale="ja_JP.WINDOWS-31J",
+         args=lambda a: a.replace("H7 tol.txt 2", "1 tol.txt 2 /D /D-0.012"),
+         lines=["パラメータ 17 の値「/D」にスイッチ「/D」があるので、パラメータ 18 の 3 文字目以降"
+                "「-0.012」を下の許容差にします。",
+                "パラメータ 18 の値「/D-0.012」にスイッチ「/D」があるので、3 文字目以降「-0.012」を"
+                "下の許容差にします。"],
          in_order=True),
     case("a /U without its text",
          args=lambda a: a.replace("H7 tol.txt 2", "1 tol.txt 2 x /D-0.01 /U"),
@@ -417,12 +427,14 @@ CASES = [
     case("a /D without its text", args=lambda a: a.replace("H7 tol.txt 2", "1 tol.txt 2 x /D"),
          lines=["Tolerance: parameter 14 (toleranceKey) is \"1\", so the deviations are those of "
                 "the switches: none, as both deviation texts are empty; no tolerance class. "
-                "Estimated length of the deviations Wt = 1.25."]),
+                "Estimated length of the deviations Wt = 1.25 (half the character width of the "
+                "tolerance's text kind, times S, which the estimate holds even without "
+                "deviations)."]),
     # js7 as a drafter writes it: the table's key is named only where the
     # table holds it.
     case("js7 for the key 7j, in Japanese", locale="ja_JP.WINDOWS-31J", args=key("js7"),
          table=["class", "7j/50/ /\u00b10.0125", "7J/50/ /\u00b10.0125"],
-         lines=["公差：描きません。公差表「tol.txt」（パラメータ 15）、クラスキー「js7」（パラメータ "
+         lines=["公差：書きません。公差表「tol.txt」（パラメータ 15）、クラスキー「js7」（パラメータ "
                 "14）：クラスキー「js7」は 3 文字です。クラスキーは 2 文字なので、どの行にも一致"
                 "しません。js7 は、クラスキー「7j」で指定します（JS7 なら「7J」）。実行すると、公差"
                 "クラスも許容差もない寸法を描き、何も報告しません。"]),
@@ -438,9 +450,29 @@ CASES = [
                 "deviations and reports nothing."]),
     case("no row: the size is beyond the last limit, in Japanese", locale="ja_JP.WINDOWS-31J",
          work={"hp2": "hp2   5 60"},
-         lines=["公差：描きません。公差表「tol.txt」（パラメータ 15）、クラスキー「H7」（パラメータ "
+         lines=["公差：書きません。公差表「tol.txt」（パラメータ 15）、クラスキー「H7」（パラメータ "
                 "14）：寸法数値 60 は、このクラスキーの 2 行のどの区分の上限（最大 50）も超えて"
                 "います。実行すると、公差クラスも許容差もない寸法を描き、何も報告しません。"]),
+    # The character height places the upper deviation and a deviation in one
+    # line; where none is written, its absence changes nothing drawn, and a
+    # text on an extension line leaves out the value alone.
+    case("no character heights with a tolerance, in Japanese", locale="ja_JP.WINDOWS-31J",
+         drop=("hch",),
+         lines=["作業ファイルにない値（次のように扱います）：",
+                "  文字高さ（hch のレコードがない）：0 とします。上の許容差と、1 段で書く許容差は、"
+                "文字高さで位置を決めるため、正しい位置に書かれません"],
+         in_order=True),
+    case("no character heights and no tolerance, in Japanese", locale="ja_JP.WINDOWS-31J",
+         args=key("z", "nothing.tbl"), drop=("hch",), work={"hp4": "hp4   0 0"},
+         lines=["文字の位置：指示点 P4（y = 0）が下側の寸法補助線とちょうど同じ高さにあるので、寸法"
+                "数値を書きません。P4 を寸法補助線から離して指示し直してください。",
+                "作業ファイルにない値（次のように扱います）：",
+                "  文字高さ（hch のレコードがない）：0"]),
+    case("no character heights and no row", args=key("Q7"), drop=("hch",),
+         work={"hp4": "hp4   0 40"},
+         lines=["Text position: P4 at y = 40 lies on the upper extension line: the value is not "
+                "written. Pick P4 again away from the extension lines.",
+                "  character heights (no \"hch\" record): 0"]),
     case("a failure is the run's own", drop=("hp3",),
          error=(1, ["diadim: out of range: the work file has no \"hp3\" record",
                     "The message box says:",

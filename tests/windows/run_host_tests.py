@@ -876,6 +876,17 @@ TESTS = [
             fixed("、y 座標がありません。"),
             fixed("作業ファイルは CAD が書き出すもので、点を指示し直しても直りません。CAD 管理者に"
                   "連絡し、下の詳細を伝えてください。")])),
+    # A scale that the CAD wrote as no number: the drawing's scales are
+    # fine, the CAD's writing is not.
+    ("failure-box-ja-scale-not-a-number", failure_box(
+        "error-scale-not-a-number", "ja", "ja-scale-not-a-number", "2", [
+            fixed(JA_OUTCOME),
+            fixed("作業ファイルの項目 6「hs 1 x」（尺度）で、レイヤグループ 1 の尺度「x」が数値では"
+                  "ありません。"),
+            fixed("CAD が書き出した作業ファイルが、diadim が読める形式になっていません。CAD 管理者に"
+                  "連絡し、下の詳細を伝えてください。"),
+            fixed('詳細：~diadim: type mismatch: work file item 6 "hs 1 x" position 2: "x" is not a '
+                  "number")])),
     # A table that a spreadsheet holds: wait, close it, run again.
     ("failure-box-ja-table-in-use", failure_box(
         SUCCESS_CASE, "ja", "ja-table-in-use", "4", [
@@ -891,8 +902,7 @@ TESTS = [
         SUCCESS_CASE, "ja", "ja-work-file-read-only", "4", [
             fixed(JA_OUTCOME),
             fixed("作業ファイル「work.txt」に書き込めません。ファイルが読み取り専用になっています。"),
-            fixed("作業ファイル「work.txt」が読み取り専用になっている原因の確認を、CAD 管理者に"
-                  "依頼してください。"),
+            fixed("読み取り専用になっている原因の確認を、CAD 管理者に依頼してください。"),
             lambda folder: f'詳細：~diadim: file error: cannot write "{folder}\\work.txt": '
                            "Permission denied"],
         attributes="r")),
