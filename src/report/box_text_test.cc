@@ -72,7 +72,7 @@ constexpr const char* kCadPointEn =
     "CAD administrator, with the details below.";
 // A broken table row never sends the drafter to another tolerance class.
 constexpr const char* kTableJa =
-    "公差表に誤りがあります。エラーを避けるために公差クラスを変えたりせず、公差表の修正を CAD "
+    "公差表に誤りがあります。公差クラスを変えてエラーを避けたりせず、公差表の修正を CAD "
     "管理者に依頼してください。";
 constexpr const char* kTableEn =
     "The tolerance table has an error. Do not change the tolerance class to get round it; ask "

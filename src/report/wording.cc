@@ -29,7 +29,7 @@ constexpr Sentence kCadWroteThePoint = {
     "The CAD program writes the work file, so picking the points again does not help. Tell your "
     "CAD administrator, with the details below."};
 constexpr Sentence kCorrectTheTable = {
-    "公差表に誤りがあります。エラーを避けるために公差クラスを変えたりせず、公差表の修正を CAD "
+    "公差表に誤りがあります。公差クラスを変えてエラーを避けたりせず、公差表の修正を CAD "
     "管理者に依頼してください。",
     "The tolerance table has an error. Do not change the tolerance class to get round it; ask "
     "your CAD administrator to correct the table."};
