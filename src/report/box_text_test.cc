@@ -72,13 +72,13 @@ constexpr const char* kCadPointEn =
     "CAD administrator, with the details below.";
 // A broken table row never sends the drafter to another tolerance class.
 constexpr const char* kTableJa =
-    "公差表に誤りがあります。公差クラスを変えてエラーを避けることはせず、公差表の修正を CAD "
+    "公差表に誤りがあります。公差クラスを変えてエラーを避けたりせず、公差表の修正を CAD "
     "管理者に依頼してください。";
 constexpr const char* kTableEn =
     "The tolerance table has an error. Do not change the tolerance class to get round it; ask "
     "your CAD administrator to correct the table.";
 constexpr const char* kHostJa =
-    "CAD が書き出した作業ファイルが、diadim が読める形式になっていません。CAD "
+    "CAD が書き出した作業ファイルは、diadim の読める形式になっていません。CAD "
     "管理者に連絡し、下の詳細を伝えてください。";
 constexpr const char* kHostEn =
     "The work file that the CAD program wrote is not in the form diadim reads. Tell your CAD "
@@ -372,8 +372,8 @@ std::vector<Case> Cases() {
               f.record = 14;
               f.recordText = "ch 1 2 0 1 \"+0.1\r\n";
             }),
-       "作業ファイルに書き戻すレコード\u00a014「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が含まれ"
-       "ます。この改行は、コマンドの設定か公差表に書かれた文字に含まれています。",
+       "作業ファイルに書き戻す 14\u00a0行目のレコード「ch 1 2 0 1 \"+0.1\\x0D\\x0A」に改行が"
+       "含まれています。この改行は、コマンドの設定か公差表に書かれた文字に含まれています。",
        "このコマンドの設定と公差表の確認を、CAD 管理者に依頼してください。",
        "Output record 14, \"ch 1 2 0 1 \"+0.1\\x0D\\x0A\", would hold a line break: a text of the "
        "command's settings or of the tolerance table holds one.",
@@ -419,7 +419,7 @@ std::vector<Case> Cases() {
             [](ErrorFacts& f) {
               File(f, "C:\\d\\.dd0a1b", FileRole::kNewFile, SystemCause::kInUse);
             }),
-       "作業ファイルを、書き出し用の一時ファイル「.dd0a1b」に置き換えられません。"
+       "作業ファイルを書き出し用の一時ファイル「.dd0a1b」に置き換えられません。"
        "ほかのプログラムがファイルを使用中です。",
        "ウイルス対策ソフトなどが書き出し用の一時ファイル「.dd0a1b」を調べている可能性があります。"
        "しばらく待ってから、もう一度実行してください。解決しない場合は、CAD "

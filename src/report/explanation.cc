@@ -49,8 +49,8 @@ constexpr Line kRoundedToPlaces = {
     "It is rounded to {places} decimal {placeWord}, as parameter 10 (decimals) is "
     "\"{decimals}\", an exact half to the even neighbour."};
 constexpr Line kRoundedToWhole = {
-    "これを JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で整数に丸めます（パラメータ 10"
-    "「小数点以下の桁数」の値「{decimals}」）。",
+    "これを小数点以下 0 桁（パラメータ 10「小数点以下の桁数」の値「{decimals}」）、つまり整数に、"
+    "JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で丸めます。",
     "It is rounded to 0 decimal places, as parameter 10 (decimals) is \"{decimals}\", an exact "
     "half to the even neighbour."};
 // A number of places that is not a whole number is itself rounded by rule
@@ -62,8 +62,8 @@ constexpr Line kRoundedToRoundedPlaces = {
     "\"{decimals}\", which the same rule rounds to the whole number {places}, an exact half to "
     "the even neighbour."};
 constexpr Line kRoundedToWholeFromRounded = {
-    "これを JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で整数に丸めます（パラメータ 10"
-    "「小数点以下の桁数」の値「{decimals}」を規則 A で整数に丸めた 0）。",
+    "これを小数点以下 0 桁（パラメータ 10「小数点以下の桁数」の値「{decimals}」を規則 A で整数に"
+    "丸めた 0）、つまり整数に、JIS Z 8401 の規則 A（ちょうど中央なら偶数側）で丸めます。",
     "It is rounded to 0 decimal places, as parameter 10 (decimals) is \"{decimals}\", which "
     "the same rule rounds to the whole number 0, an exact half to the even neighbour."};
 constexpr Line kBinaryDiffers = {
@@ -102,6 +102,14 @@ constexpr Line kSymbolBefore = {"直径記号「{symbol}」を数値の前に付
                                 "with the symbol \"{symbol}\" before the number"};
 constexpr Line kSymbolAfter = {"直径記号「{symbol}」を数値の後ろに付けます。",
                                "with the symbol \"{symbol}\" after the number"};
+// Full-width digits make the whole text full-width, a half-width symbol
+// too: the symbol is named as it is written.
+constexpr Line kFullWidthSymbolBefore = {
+    "直径記号「{symbol}」（全角にしたもの）を数値の前に付けます。",
+    "with the symbol \"{symbol}\" (made full-width) before the number"};
+constexpr Line kFullWidthSymbolAfter = {
+    "直径記号「{symbol}」（全角にしたもの）を数値の後ろに付けます。",
+    "with the symbol \"{symbol}\" (made full-width) after the number"};
 
 // The tolerance.
 constexpr Line kNoTolerance = {"公差：なし（パラメータ 14「公差の指定」が「{key}」）。",
@@ -126,6 +134,9 @@ constexpr Line kSwitchTwoLines = {"上の許容差「{upper}」、下の許容�
 constexpr Line kSwitchNoLower = {
     "上の許容差「{upper}」を書きます。下の許容差は空なので、下の段には何も書きません。",
     "upper \"{upper}\"; the lower deviation is empty, so the lower line stays blank"};
+constexpr Line kSwitchUpperOnly = {
+    "上の許容差「{upper}」を書きます。/D がないため、下の段には何も書きません。",
+    "upper \"{upper}\"; /D is not given, so the lower line stays blank"};
 constexpr Line kSwitchOneLine = {"/U がないため、下の許容差「{lower}」だけを 1 段で書きます。",
                                  "lower \"{lower}\" alone, in one line since /U is not given"};
 constexpr Line kSwitchEmptyUpper = {
@@ -133,6 +144,12 @@ constexpr Line kSwitchEmptyUpper = {
     "lower \"{lower}\" alone, in one line since the upper deviation is empty"};
 constexpr Line kSwitchBothEmpty = {"上の許容差も下の許容差も空なので、許容差の文字は空です。",
                                    "none, as both deviation texts are empty"};
+constexpr Line kSwitchLowerEmptyAlone = {"/U がなく、下の許容差も空なので、許容差の文字は空です。",
+                                         "none, as /U is not given and the lower deviation is "
+                                         "empty"};
+constexpr Line kSwitchUpperEmptyAlone = {"/D がなく、上の許容差も空なので、許容差の文字は空です。",
+                                         "none, as /D is not given and the upper deviation is "
+                                         "empty"};
 constexpr Line kNoSwitches = {"/D も /U もないため、許容差の文字は空です。",
                               "none, as neither /D nor /U is given, so the deviation texts are "
                               "empty"};
@@ -192,10 +209,12 @@ constexpr Line kKeyCase = {
     "no row begins with \"{key}\", but {count} rows begin with \"{other}\" (upper case is a "
     "hole's tolerance class, lower case a shaft's; upper and lower case differ)."};
 constexpr Line kKeyTooShort = {
-    "公差の指定が 1 文字です。行は先頭 2 文字で比べるので、一致するのは公差の指定だけの行"
-    "（「/」のない行）に限られます。{keys}",
-    "the key has one character; rows are compared by their first two characters, so only a row "
-    "that is the key alone, without a \"/\", would match.{keys}"};
+    "クラスキー「{key}」は 1 文字です。行は先頭 2 文字で比べるので、一致するのはクラスキーだけの"
+    "行（「/」のない行）に限られます。{keys}",
+    "the class key \"{key}\" has one character; rows are compared by their first two "
+    "characters, so only a row that is the key alone, without a \"/\", would match.{keys}"};
+constexpr Line kKeyEmpty = {"クラスキーが空なので、どの行にも一致しません。{keys}",
+                            "the class key is empty, so it matches no row.{keys}"};
 constexpr Line kNoKey = {"「{key}」で始まる行はありません。{keys}",
                          "no row begins with \"{key}\".{keys}"};
 constexpr Line kTableKeys = {"この公差表のクラスキー：{keys}。",
@@ -341,30 +360,37 @@ constexpr Line kEveryValueGiven = {"作業ファイルには、実行に使う�
 constexpr Line kUnsetHeading = {"作業ファイルにない値（次のように扱います）：",
                                 "Values that the work file does not give, and how a run takes "
                                 "them:"};
+// The estimates are made of widths and spacings: without widths, what
+// spacings there are is all that is left.
 constexpr Line kUnsetWidth = {
-    "  文字幅（hcw のレコードがない）：寸法数値と公差の文字の長さの見積もりが 0",
-    "  character widths (no \"hcw\" record): the texts' estimated "
-    "lengths are 0"};
-constexpr Line kUnsetSpacing = {"  文字間隔（hcd のレコードがない）：0",
+    "  文字幅（hcw のレコードがない）：0 とします。寸法数値と公差クラス・許容差の文字の長さの"
+    "見積もりは 0 になります。",
+    "  character widths (no \"hcw\" record): 0; the texts' estimated lengths are 0"};
+constexpr Line kUnsetWidthWithSpacing = {
+    "  文字幅（hcw のレコードがない）：0 とします。寸法数値と公差クラス・許容差の文字の長さの"
+    "見積もりは、文字間隔の分だけになります。",
+    "  character widths (no \"hcw\" record): 0; the texts' estimated lengths hold only the "
+    "character spacings"};
+constexpr Line kUnsetSpacing = {"  文字間隔（hcd のレコードがない）：0 とします。",
                                 "  character spacings (no \"hcd\" record): 0"};
 // The character height places only the upper deviation and a deviation in
 // one line, across the dimension line: without deviations it changes
 // nothing that is drawn.
 constexpr Line kUnsetHeight = {
     "  文字高さ（hch のレコードがない）：0 とします。上の許容差と、1 段で書く許容差は、"
-    "文字高さで位置を決めるため、正しい位置に書かれません",
+    "文字高さで位置を決めるため、正しい位置に書かれません。",
     "  character heights (no \"hch\" record): 0; the upper deviation and a deviation in one "
     "line are placed by the character height, so they do not stand where they should"};
-constexpr Line kUnsetHeightNoDeviation = {"  文字高さ（hch のレコードがない）：0",
+constexpr Line kUnsetHeightNoDeviation = {"  文字高さ（hch のレコードがない）：0 とします。",
                                           "  character heights (no \"hch\" record): 0"};
 constexpr Line kUnsetScale = {
-    "  尺度 S（hs のレコードがない）：大きさがすべて 0 になり、矢印の長さも 0、文字はすべて 1 点に"
-    "重なります",
+    "  尺度 S（hs のレコードがない）：0 とします。大きさがすべて 0 になり、矢印の長さも 0、"
+    "文字はすべて 1 点に重なります。",
     "  the scale S (no \"hs\" record): every size is 0, so the arrowheads have no length and "
     "every text stands at one point"};
-constexpr Line kUnsetLayerGroup = {"  レイヤグループ（lg のレコードがない）：0",
+constexpr Line kUnsetLayerGroup = {"  レイヤグループ（lg のレコードがない）：0 とします。",
                                    "  the layer group (no \"lg\" record): 0"};
-constexpr Line kUnsetLayer = {"  レイヤ（ly のレコードがない）：ly だけを書きます",
+constexpr Line kUnsetLayer = {"  レイヤ（ly のレコードがない）：ly だけを書きます。",
                               "  the layer (no \"ly\" record): \"ly\" is written alone"};
 constexpr Line kByteOrderMark = {
     "項目 {item} の先頭にバイトオーダーマーク（一部のエディタがファイルの先頭に付けるバイト EF BB "
@@ -389,6 +415,20 @@ constexpr Line kSwitchFound = {
     "パラメータ {position} の値「{text}」にスイッチ「{switch}」があるので、{effect}",
     "The switch \"{switch}\" stands in parameter {position}, "
     "\"{text}\": {effect}"};
+// A switch whose deviation is empty, or which the key does not use: the
+// sentence says so rather than quote an empty text or a deviation that is
+// never written.
+constexpr Line kSwitchFoundBut = {
+    "パラメータ {position} の値「{text}」にスイッチ「{switch}」がありますが、{effect}",
+    "The switch \"{switch}\" stands in parameter {position}, \"{text}\": {effect}"};
+constexpr Line kSwitchDEmpty = {
+    "{from}3 文字目以降がないので、下の許容差は空です。",
+    "parameter 18 has nothing from its third character, so the lower deviation is empty."};
+constexpr Line kSwitchUEmpty = {
+    "{from}3 文字目以降がないので、上の許容差は空です。",
+    "parameter 19 has nothing from its third character, so the upper deviation is empty."};
+constexpr Line kSwitchUnused = {"パラメータ 14「公差の指定」が「1」ではないので、使いません。",
+                                "it is not used, as parameter 14 (toleranceKey) is not \"1\"."};
 constexpr Line kSwitch1Effect = {"直径記号を書きません。", "no diameter symbol is written."};
 // A deviation comes from its own position wherever its switch stands: the
 // position is named where the switch stands in another.
@@ -552,7 +592,8 @@ std::string NoRowReason(const Writer& w, const RunDecisions& d, const std::strin
            JsKeyHint(w, *d.table, key);
   }
   const std::string keys = TableKeys(w, *d.table);
-  if (CountCharacters(key) < 2) return w.Say(kKeyTooShort, {{"keys", keys}});
+  if (key.empty()) return w.Say(kKeyEmpty, {{"keys", keys}});
+  if (CountCharacters(key) < 2) return w.Say(kKeyTooShort, {{"key", Shown(key)}, {"keys", keys}});
   // Rows whose first two characters are the key but for case.
   const auto folded = [](std::string_view text) {
     std::string out(text);
@@ -662,8 +703,12 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
                     {{"given", Shown(p.positionalParameters.size() > 11 ? p.positionalParameters[11]
                                                                         : "")}});
   } else {
-    symbol = w.Say(p.symbolPosition == 0 ? kSymbolBefore : kSymbolAfter,
-                   {{"symbol", Shown(p.diameterSymbol)}});
+    const std::string written = p.digitForm == 1 ? ToFullWidth(p.diameterSymbol) : "";
+    const bool madeFullWidth = !written.empty() && written != p.diameterSymbol;
+    const bool before = p.symbolPosition == 0;
+    symbol = w.Say(madeFullWidth ? (before ? kFullWidthSymbolBefore : kFullWidthSymbolAfter)
+                                 : (before ? kSymbolBefore : kSymbolAfter),
+                   {{"symbol", Shown(madeFullWidth ? written : p.diameterSymbol)}});
   }
   std::string form;
   if (p.digitForm == 0) {
@@ -680,19 +725,26 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
   // The switches, wherever they stand (a name or a text may hold one),
   // each under the line whose text it changes.
   // A deviation's switch names the position its text comes from.
+  // A deviation's switch counts only for the key 1, and an empty deviation
+  // is said in words.
   const auto addSwitch = [&](std::string_view name, const Line& effect,
-                             std::size_t deviationPosition = 0, const std::string& deviation = "") {
+                             const Line* emptyEffect = nullptr, std::size_t deviationPosition = 0,
+                             const std::string& deviation = "") {
     for (std::size_t i = 0; i < p.positionalParameters.size(); ++i) {
       const std::string& parameter = p.positionalParameters[i];
       if (parameter.find(name) == std::string::npos) continue;
       const std::string from = deviationPosition == 0 || i == deviationPosition
                                    ? ""
                                    : w.Say(kFromPosition, {{"position", Count(deviationPosition)}});
-      w.Add(kSwitchFound,
+      const bool unused =
+          emptyEffect != nullptr && d.tolerance.source != ToleranceSource::kSwitches;
+      const bool empty = emptyEffect != nullptr && deviation.empty();
+      const Line& said = unused ? kSwitchUnused : empty ? *emptyEffect : effect;
+      w.Add(unused || empty ? kSwitchFoundBut : kSwitchFound,
             {{"switch", std::string(name)},
              {"position", Count(i)},
              {"text", Shown(parameter)},
-             {"effect", w.Say(effect, {{"from", from}, {"deviation", Shown(deviation)}})}});
+             {"effect", w.Say(said, {{"from", from}, {"deviation", Shown(deviation)}})}});
     }
   };
   addSwitch("/1", kSwitch1Effect);
@@ -719,15 +771,18 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
       const bool noUpper = p.upperDeviationText.empty();
       const bool noLower = p.lowerDeviationText.empty();
       const bool upperSwitch = p.argumentText.find("/U") != std::string::npos;
+      const bool lowerSwitch = p.argumentText.find("/D") != std::string::npos;
       std::string deviations;
       if (!anySwitch) {
         deviations = w.Say(kNoSwitches);
       } else if (noUpper && noLower) {
-        deviations = w.Say(kSwitchBothEmpty);
+        deviations = w.Say(!upperSwitch   ? kSwitchLowerEmptyAlone
+                           : !lowerSwitch ? kSwitchUpperEmptyAlone
+                                          : kSwitchBothEmpty);
       } else if (noUpper) {
         deviations = w.Say(upperSwitch ? kSwitchEmptyUpper : kSwitchOneLine, {lower});
       } else if (noLower) {
-        deviations = w.Say(kSwitchNoLower, {upper});
+        deviations = w.Say(lowerSwitch ? kSwitchNoLower : kSwitchUpperOnly, {upper});
       } else {
         deviations = w.Say(kSwitchTwoLines, {upper, lower});
       }
@@ -759,8 +814,8 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
       break;
   }
 
-  addSwitch("/D", kSwitchDEffect, 18, p.lowerDeviationText);
-  addSwitch("/U", kSwitchUEffect, 19, p.upperDeviationText);
+  addSwitch("/D", kSwitchDEffect, &kSwitchDEmpty, 18, p.lowerDeviationText);
+  addSwitch("/U", kSwitchUEffect, &kSwitchUEmpty, 19, p.upperDeviationText);
 
   // Whether the run writes deviations, and so a tolerance at all: key z
   // writes none, nor does a key whose row is not found, nor the key 1
@@ -848,7 +903,7 @@ std::string ExplainRun(const RunDecisions& d, ReportLanguage language) {
          {"scale", Number(S)},
          {"scaleFrom", ItemOf(w, items.scale)}});
   const std::array<std::pair<bool, const Line*>, 6> unset = {{
-      {items.charWidth == 0, &kUnsetWidth},
+      {items.charWidth == 0, items.charSpacing == 0 ? &kUnsetWidth : &kUnsetWidthWithSpacing},
       {items.charSpacing == 0, &kUnsetSpacing},
       {items.charHeight == 0, writesDeviations ? &kUnsetHeight : &kUnsetHeightNoDeviation},
       {!c.scale.has_value(), &kUnsetScale},

@@ -19,7 +19,7 @@ constexpr Sentence kPickAgain = {
     "4 点を指示し直して、もう一度実行してください。{ifUnresolved}",
     "Pick the four points again and run the command again. {ifUnresolved}"};
 constexpr Sentence kCadWroteTheWorkFile = {
-    "CAD が書き出した作業ファイルが、diadim が読める形式になっていません。CAD "
+    "CAD が書き出した作業ファイルは、diadim の読める形式になっていません。CAD "
     "管理者に連絡し、下の詳細を伝えてください。",
     "The work file that the CAD program wrote is not in the form diadim reads. Tell your CAD "
     "administrator, with the details below."};
@@ -29,7 +29,7 @@ constexpr Sentence kCadWroteThePoint = {
     "The CAD program writes the work file, so picking the points again does not help. Tell your "
     "CAD administrator, with the details below."};
 constexpr Sentence kCorrectTheTable = {
-    "公差表に誤りがあります。公差クラスを変えてエラーを避けることはせず、公差表の修正を CAD "
+    "公差表に誤りがあります。公差クラスを変えてエラーを避けたりせず、公差表の修正を CAD "
     "管理者に依頼してください。",
     "The tolerance table has an error. Do not change the tolerance class to get round it; ask "
     "your CAD administrator to correct the table."};
@@ -231,7 +231,7 @@ constexpr FailureWording kFailureWordings[] = {
       "Pick the points again or check the scale of the drawing. {ifUnresolved}"}},
     {Failure::kRecordHoldsLineEnd,
      FactCase::kAny,
-     {"作業ファイルに書き戻すレコード\u00a0{record}「{recordText}」に改行が含まれます。"
+     {"作業ファイルに書き戻す {record}\u00a0行目のレコード「{recordText}」に改行が含まれています。"
       "この改行は、コマンドの設定か公差表に書かれた文字に含まれています。",
       "Output record {record}, \"{recordText}\", would hold a line break: a text of the "
       "command's settings or of the tolerance table holds one."},
@@ -263,7 +263,7 @@ constexpr FailureWording kFailureWordings[] = {
      kRunAgain},
     {Failure::kFileCannotWrite,
      FactCase::kNewFile,
-     {"作業ファイルを、{file}に置き換えられません。{reason}",
+     {"作業ファイルを{file}に置き換えられません。{reason}",
       "Cannot put {file} in its place: {reason}"},
      {"しばらく待ってから、もう一度実行してください。{ifUnresolved}",
       "Wait a moment and run the command again. {ifUnresolved}"}},

@@ -80,11 +80,11 @@ diadim --explain: このパラメータで実行したときに描く寸法と�
 
 
 def case(name, work=None, args=None, table=None, locale="C.UTF-8", lines=(), whole=None,
-         error=None, drop=(), before=(), in_order=False):
+         error=None, drop=(), before=(), in_order=False, absent=()):
     """A change of the base run: work file records replaced (work) or left
     out (drop), items put in front (before), the argument text replaced
     (a function of the base one), another table. With in_order, the lines
-    must follow one another as listed."""
+    must follow one another as listed; no line may hold a text of absent."""
     records = dict(BASE_WORK)
     records.update(work or {})
     for tag in drop:
@@ -99,6 +99,7 @@ def case(name, work=None, args=None, table=None, locale="C.UTF-8", lines=(), who
         "whole": whole,
         "error": error,
         "in_order": in_order,
+        "absent": absent,
     }
 
 
@@ -166,10 +167,15 @@ CASES = [
                 "(parameter 14): no row begins with \"Q7\". The table's class keys: H7. A run "
                 "draws the dimension without a tolerance class or deviations and reports "
                 "nothing."]),
+    case("no row: an empty key", args=key(""),
+         lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"\" "
+                "(parameter 14): the class key is empty, so it matches no row. The table's class "
+                "keys: H7. A run draws the dimension without a tolerance class or deviations and "
+                "reports nothing."]),
     case("no row: a key of one character", args=key("H"),
          lines=["Tolerance: none drawn. Table \"tol.txt\" (parameter 15), class key \"H\" "
-                "(parameter 14): the key has one character; rows are compared by their first two "
-                "characters, so only a row that is the key alone, without a \"/\", would match. The "
+                "(parameter 14): the class key \"H\" has one character; rows are compared by "
+                "their first two characters, so only a row that is the key alone, without a \"/\", would match. The "
                 "table's class keys: H7. A run draws the dimension without a tolerance class or "
                 "deviations and reports nothing."]),
     case("no row: the table of another grade", table=["class", "g6/30/-0.007/-0.020", "h6/30/0/-0.013",
@@ -307,7 +313,19 @@ CASES = [
     case("full-width digits and a symbol after",
          args=lambda a: a.replace("work.txt 3 1 0 0 ", "work.txt 3 1 1 1 ").replace(" N 5", " D 5"),
          lines=["Value text: \"\uff14\uff10\uff24\", digits full-width, estimated length W = 13.5, "
-                "with the symbol \"D\" after the number."]),
+                "with the symbol \"\uff24\" (made full-width) after the number."]),
+    # Full-width digits turn a half-width symbol full-width too, and the
+    # sentence names it as written; a symbol that is full-width already is
+    # named as it stands.
+    case("full-width digits and a half-width symbol before, in Japanese", locale="ja_JP.WINDOWS-31J",
+         args=lambda a: a.replace("work.txt 3 1 0 0 ", "work.txt 3 1 1 0 ").replace(" N 5", " D 5"),
+         lines=["寸法数値の文字：「Ｄ４０」。数字は全角で書き、文字の長さの見積もりは W = 13.5 です。"
+                "直径記号「Ｄ」（全角にしたもの）を数値の前に付けます。"]),
+    case("full-width digits and a full-width symbol, in Japanese", locale="ja_JP.WINDOWS-31J",
+         args=lambda a: a.replace("work.txt 3 1 0 0 ", "work.txt 3 1 1 0 ").replace(
+             " N 5", " " + cp932_argument("φ") + " 5"),
+         lines=["寸法数値の文字：「φ４０」。数字は全角で書き、文字の長さの見積もりは W = 13.5 です。"
+                "直径記号「φ」を数値の前に付けます。"]),
     case("a digit form neither 0 nor 1", args=lambda a: a.replace("work.txt 3 1 0 ", "work.txt 3 1 2 "),
          lines=["Value text: \"40\", left as it is with no length estimated (W = 0), as "
                 "parameter 3 (digitForm) is \"2\", neither 0 nor 1, with no diameter symbol, as "
@@ -332,7 +350,8 @@ CASES = [
          before=["\ufeffhcw 3 2.5"],
          lines=["Work file: layer group 0, layer none (\"ly\" is written alone), scale S = 0.",
                 "Values that the work file does not give, and how a run takes them:",
-                "  character widths (no \"hcw\" record): the texts' estimated lengths are 0",
+                "  character widths (no \"hcw\" record): 0; the texts' estimated lengths hold "
+                "only the character spacings",
                 "  the scale S (no \"hs\" record): every size is 0, so the arrowheads have no "
                 "length and every text stands at one point",
                 "  the layer group (no \"lg\" record): 0",
@@ -358,8 +377,15 @@ CASES = [
                 "丸めます。ちょうど中央なので偶数側の 30.0 とし、末尾の 0 は書きません。"]),
     case("rounded to a whole number, in Japanese", locale="ja_JP.WINDOWS-31J",
          lines=["寸法数値：40。指示点 P1（項目 7）の y 座標 0 と P2（項目 8）の y 座標 40 の差は、"
-                "CAD が書いた十進数のまま計算して 40 です。これを JIS Z 8401 の規則 A（ちょうど中央"
-                "なら偶数側）で整数に丸めます（パラメータ 10「小数点以下の桁数」の値「0」）。"]),
+                "CAD が書いた十進数のまま計算して 40 です。これを小数点以下 0 桁（パラメータ 10"
+                "「小数点以下の桁数」の値「0」）、つまり整数に、JIS Z 8401 の規則 A（ちょうど中央"
+                "なら偶数側）で丸めます。"]),
+    case("a number of places that rounds to none, in Japanese", locale="ja_JP.WINDOWS-31J",
+         args=lambda a: a.replace(" 15 0 N", " 15 0.5 N"),
+         lines=["寸法数値：40。指示点 P1（項目 7）の y 座標 0 と P2（項目 8）の y 座標 40 の差は、"
+                "CAD が書いた十進数のまま計算して 40 です。これを小数点以下 0 桁（パラメータ 10"
+                "「小数点以下の桁数」の値「0.5」を規則 A で整数に丸めた 0）、つまり整数に、JIS Z 8401 "
+                "の規則 A（ちょうど中央なら偶数側）で丸めます。"]),
     case("an exact half that goes up", work={"hp2": "hp2   5 30.15"},
          args=lambda a: a.replace(" 15 0 N", " 15 1 N"),
          lines=["Value: 30.2. Point P1 (work file item 7) lies at y = 0 and P2 (item 8) at y = "
@@ -403,7 +429,7 @@ CASES = [
     case("an upper deviation alone, in Japanese", locale="ja_JP.WINDOWS-31J",
          args=lambda a: a.replace("H7 tol.txt 2", "1 tol.txt 2 x x /U+0.005"),
          lines=["公差：コマンドラインで指定した許容差（パラメータ 14「公差の指定」が「1」）。上の"
-                "許容差「+0.005」を書きます。下の許容差は空なので、下の段には何も書きません。公差"
+                "許容差「+0.005」を書きます。/D がないため、下の段には何も書きません。公差"
                 "クラスは書きません。許容差の文字の長さの見積もりは Wt = 8.75 です。",
                 "パラメータ 19 の値「/U+0.005」にスイッチ「/U」があるので、3 文字目以降「+0.005」を"
                 "上の許容差にします。",
@@ -426,7 +452,8 @@ CASES = [
                 "empty; no tolerance class. Estimated length of the deviations Wt = 7.5."]),
     case("a /D without its text", args=lambda a: a.replace("H7 tol.txt 2", "1 tol.txt 2 x /D"),
          lines=["Tolerance: parameter 14 (toleranceKey) is \"1\", so the deviations are those of "
-                "the switches: none, as both deviation texts are empty; no tolerance class. "
+                "the switches: none, as /U is not given and the lower deviation is empty; no "
+                "tolerance class. "
                 "Estimated length of the deviations Wt = 1.25 (half the character width of the "
                 "tolerance's text kind, times S, which the estimate holds even without "
                 "deviations)."]),
@@ -460,14 +487,14 @@ CASES = [
          drop=("hch",),
          lines=["作業ファイルにない値（次のように扱います）：",
                 "  文字高さ（hch のレコードがない）：0 とします。上の許容差と、1 段で書く許容差は、"
-                "文字高さで位置を決めるため、正しい位置に書かれません"],
+                "文字高さで位置を決めるため、正しい位置に書かれません。"],
          in_order=True),
     case("no character heights and no tolerance, in Japanese", locale="ja_JP.WINDOWS-31J",
          args=key("z", "nothing.tbl"), drop=("hch",), work={"hp4": "hp4   0 0"},
          lines=["文字の位置：指示点 P4（y = 0）が下側の寸法補助線とちょうど同じ高さにあるので、寸法"
                 "数値を書きません。P4 を寸法補助線から離して指示し直してください。",
                 "作業ファイルにない値（次のように扱います）：",
-                "  文字高さ（hch のレコードがない）：0"]),
+                "  文字高さ（hch のレコードがない）：0 とします。"]),
     case("no character heights and no row", args=key("Q7"), drop=("hch",),
          work={"hp4": "hp4   0 40"},
          lines=["Text position: P4 at y = 40 lies on the upper extension line: the value is not "
@@ -492,8 +519,29 @@ CASES = [
          lines=["作業ファイル：レイヤグループ 1（項目 3）、レイヤ：なし（ly だけを書きます）、"
                 "尺度 S = 1（項目 4）。",
                 "作業ファイルにない値（次のように扱います）：",
-                "  文字間隔（hcd のレコードがない）：0",
-                "  レイヤ（ly のレコードがない）：ly だけを書きます"]),
+                "  文字間隔（hcd のレコードがない）：0 とします。",
+                "  レイヤ（ly のレコードがない）：ly だけを書きます。"]),
+    # Without widths the estimates are 0 only where there are no spacings
+    # either; the scale's line in the same pattern.
+    case("no widths, spacings nor scale, in Japanese", locale="ja_JP.WINDOWS-31J",
+         drop=("hcw", "hcd", "hs"),
+         lines=["作業ファイルにない値（次のように扱います）：",
+                "  文字幅（hcw のレコードがない）：0 とします。寸法数値と公差クラス・許容差の文字の"
+                "長さの見積もりは 0 になります。",
+                "  文字間隔（hcd のレコードがない）：0 とします。",
+                "  尺度 S（hs のレコードがない）：0 とします。大きさがすべて 0 になり、矢印の長さも 0、"
+                "文字はすべて 1 点に重なります。"],
+         in_order=True),
+    case("no widths but spacings, in Japanese", locale="ja_JP.WINDOWS-31J", drop=("hcw",),
+         lines=["寸法数値の文字：「40」。数字は半角で書き、文字の長さの見積もりは W = 1 です。直径記号は"
+                "ありません（パラメータ 11「直径記号」の値が「N」）。",
+                "  文字幅（hcw のレコードがない）：0 とします。寸法数値と公差クラス・許容差の文字の"
+                "長さの見積もりは、文字間隔の分だけになります。"]),
+    case("a key of one character, in Japanese", locale="ja_JP.WINDOWS-31J", args=key("H"),
+         lines=["公差：書きません。公差表「tol.txt」（パラメータ 15）、クラスキー「H」（パラメータ "
+                "14）：クラスキー「H」は 1 文字です。行は先頭 2 文字で比べるので、一致するのはクラス"
+                "キーだけの行（「/」のない行）に限られます。この公差表のクラスキー：H7。実行すると、"
+                "公差クラスも許容差もない寸法を描き、何も報告しません。"]),
     # A number in full-width digits: the same two sentences as the box,
     # from a parameter and from a table.
     case("a parameter in full-width digits, in Japanese", locale="ja_JP.WINDOWS-31J",
@@ -510,9 +558,60 @@ CASES = [
                     "メッセージボックスの表示：",
                     "公差表の 2 行目（H7 の行）で、図示サイズの区分の上限「３０」に全角文字が含まれて"
                     "います。数値は半角で書く必要があります。",
-                    "公差表に誤りがあります。公差クラスを変えてエラーを避けることはせず、公差表の"
+                    "公差表に誤りがあります。公差クラスを変えてエラーを避けたりせず、公差表の"
                     "修正を CAD 管理者に依頼してください。"])),
 ]
+
+
+# Key 1 with each of /D and /U absent, given without a text, or given with
+# one: what the tolerance line says of the deviations, what the switch's
+# own line says, and no line about a switch that is not there. The
+# estimate is Wt = S x (k x w2 / 2 + M x w2 / 2) with w2 = 2.5: 1.25 for
+# no deviation text, 7.5 for a text of five characters.
+SWITCH_TEXTS = {
+    "/D": {None: ("x", None),
+           "": ("/D", "パラメータ 18 の値「/D」にスイッチ「/D」がありますが、3 文字目以降がないので、"
+                      "下の許容差は空です。"),
+           "-0.01": ("/D-0.01", "パラメータ 18 の値「/D-0.01」にスイッチ「/D」があるので、3 文字目"
+                                "以降「-0.01」を下の許容差にします。")},
+    "/U": {None: ("x", None),
+           "": ("/U", "パラメータ 19 の値「/U」にスイッチ「/U」がありますが、3 文字目以降がないので、"
+                      "上の許容差は空です。"),
+           "+0.02": ("/U+0.02", "パラメータ 19 の値「/U+0.02」にスイッチ「/U」があるので、3 文字目"
+                                "以降「+0.02」を上の許容差にします。")},
+}
+SWITCH_DEVIATIONS = [  # (/D's text, /U's text, what the tolerance line says)
+    (None, None, "/D も /U もないため、許容差の文字は空です。"),
+    ("", None, "/U がなく、下の許容差も空なので、許容差の文字は空です。"),
+    (None, "", "/D がなく、上の許容差も空なので、許容差の文字は空です。"),
+    ("", "", "上の許容差も下の許容差も空なので、許容差の文字は空です。"),
+    ("-0.01", None, "/U がないため、下の許容差「-0.01」だけを 1 段で書きます。"),
+    ("-0.01", "", "上の許容差は空なので、下の許容差「-0.01」だけを 1 段で書きます。"),
+    (None, "+0.02", "上の許容差「+0.02」を書きます。/D がないため、下の段には何も書きません。"),
+    ("", "+0.02", "上の許容差「+0.02」を書きます。下の許容差は空なので、下の段には何も書きません。"),
+    ("-0.01", "+0.02", "上の許容差「+0.02」、下の許容差「-0.01」を書きます。"),
+]
+for lower, upper, said in SWITCH_DEVIATIONS:
+    d_arg, d_line = SWITCH_TEXTS["/D"][lower]
+    u_arg, u_line = SWITCH_TEXTS["/U"][upper]
+    empty = not lower and not upper
+    width = ("1.25 です（許容差の文字がなくても、許容差の文字種の文字幅の半分 × S を見込みます）。"
+             if empty else "7.5 です。")
+    CASES.append(case(
+        f"key 1 with /D {lower!r} and /U {upper!r}, in Japanese", locale="ja_JP.WINDOWS-31J",
+        args=lambda a, d=d_arg, u=u_arg: a.replace("H7 tol.txt 2", f"1 tol.txt 2 x {d} {u}"),
+        lines=["公差：コマンドラインで指定した許容差（パラメータ 14「公差の指定」が「1」）。" + said +
+               "公差クラスは書きません。許容差の文字の長さの見積もりは Wt = " + width]
+        + [line for line in (d_line, u_line) if line],
+        absent=[f"スイッチ「{name}」" for name, line in (("/D", d_line), ("/U", u_line)) if not line]))
+# With a key of the table, the switches' texts are not written.
+CASES.append(case(
+    "a deviation switch that the key does not use, in Japanese", locale="ja_JP.WINDOWS-31J",
+    args=lambda a: a.replace("H7 tol.txt 2", "H7 tol.txt 2 x /D-0.01"),
+    lines=["公差クラス「H7」と、上の許容差「+0.025」、下の許容差「0」を書きます。公差クラスと許容差の"
+           "文字の長さの見積もりは Wt = 13.5（うち公差クラス 3.5）です。",
+           "パラメータ 18 の値「/D-0.01」にスイッチ「/D」がありますが、パラメータ 14「公差の指定」が"
+           "「1」ではないので、使いません。"]))
 
 
 def write_case(folder, c):
@@ -570,6 +669,9 @@ def run_case(binary, c, scratch):
     for line in c["lines"]:
         if line not in got:
             problems.append(f"missing line {line!r} in:\n{out}")
+    for text in c["absent"]:
+        if text in out:
+            problems.append(f"{text!r} in:\n{out}")
     if c["in_order"] and not problems:
         first = got.index(c["lines"][0])
         if got[first:first + len(c["lines"])] != list(c["lines"]):

@@ -485,7 +485,7 @@ JA_OUTCOME = "エラーのため、寸法を記入できませんでした。図
 EN_OUTCOME = "The dimension could not be drawn because of an error. The drawing is unchanged."
 JA_PICK_AGAIN = "4 点を指示し直して、もう一度実行してください。解決しない場合は、CAD 管理者に連絡してください。"
 # A broken table goes to the administrator; the drafter keeps the class.
-JA_TABLE_TO_ADMINISTRATOR = ("公差表に誤りがあります。公差クラスを変えてエラーを避けることはせず、"
+JA_TABLE_TO_ADMINISTRATOR = ("公差表に誤りがあります。公差クラスを変えてエラーを避けたりせず、"
                              "公差表の修正を CAD 管理者に依頼してください。")
 JA_SETTINGS_TO_ADMINISTRATOR = "このコマンドの設定の修正を、CAD 管理者に依頼してください。"
 
@@ -883,7 +883,7 @@ TESTS = [
             fixed(JA_OUTCOME),
             fixed("作業ファイルの項目 6「hs 1 x」（尺度）で、レイヤグループ 1 の尺度「x」が数値では"
                   "ありません。"),
-            fixed("CAD が書き出した作業ファイルが、diadim が読める形式になっていません。CAD 管理者に"
+            fixed("CAD が書き出した作業ファイルは、diadim の読める形式になっていません。CAD 管理者に"
                   "連絡し、下の詳細を伝えてください。"),
             fixed('詳細：~diadim: type mismatch: work file item 6 "hs 1 x" position 2: "x" is not a '
                   "number")])),
