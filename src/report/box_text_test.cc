@@ -112,9 +112,11 @@ constexpr const char* kTableNameEn =
     "Ask your CAD administrator to check the table file's folder and parameter 15 "
     "(toleranceTableName).";
 constexpr const char* kWorkFileNameJa =
-    "パラメータ\u00a00「作業ファイル名」の確認を、CAD 管理者に依頼してください。";
+    "作業フォルダの設定とパラメータ\u00a00「作業ファイル名」の確認を、CAD "
+    "管理者に依頼してください。";
 constexpr const char* kWorkFileNameEn =
-    "Ask your CAD administrator to check parameter 0 (workFileName).";
+    "Ask your CAD administrator to check the working folder setting and parameter 0 "
+    "(workFileName).";
 constexpr const char* kDetailsJa = "CAD 管理者に連絡し、下の詳細を伝えてください。";
 constexpr const char* kDetailsEn = "Tell your CAD administrator, with the details below.";
 
@@ -360,10 +362,11 @@ std::vector<Case> Cases() {
        "number.",
        kCadPointEn},
       {"number not finite", With(Failure::kNumberNotFinite, [](ErrorFacts&) {}),
-       "座標か尺度の値が大きすぎて、寸法を計算できません。",
+       "座標、尺度またはコマンドの設定の値が大きすぎて、寸法を計算できません。",
        "点を指示し直すか、図面の尺度を確かめてください。解決しない場合は、CAD "
        "管理者に連絡してください。",
-       "The coordinates or the scale are too large to compute the dimension.",
+       "The coordinates, the scale or a value of the command's settings are too large to compute "
+       "the dimension.",
        "Pick the points again or check the scale of the drawing. If that does not help, tell "
        "your CAD administrator."},
       {"record with a line end",

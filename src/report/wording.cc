@@ -44,8 +44,9 @@ constexpr Sentence kCheckTheScales = {
 constexpr Sentence kCheckTheTableName = {
     "公差表ファイルの置き場所と{parameter:15}の確認を、CAD 管理者に依頼してください。",
     "Ask your CAD administrator to check the table file's folder and {parameter:15}."};
-constexpr Sentence kCheckTheWorkFileName = {"{parameter:0}の確認を、CAD 管理者に依頼してください。",
-                                            "Ask your CAD administrator to check {parameter:0}."};
+constexpr Sentence kCheckTheWorkFileName = {
+    "作業フォルダの設定と{parameter:0}の確認を、CAD 管理者に依頼してください。",
+    "Ask your CAD administrator to check the working folder setting and {parameter:0}."};
 constexpr Sentence kRunAgain = {"もう一度実行してください。{ifUnresolved}",
                                 "Run the command again. {ifUnresolved}"};
 constexpr Sentence kCloseOtherPrograms = {
@@ -225,8 +226,9 @@ constexpr FailureWording kFailureWordings[] = {
     // The drawing and the records written back.
     {Failure::kNumberNotFinite,
      FactCase::kAny,
-     {"座標か尺度の値が大きすぎて、寸法を計算できません。",
-      "The coordinates or the scale are too large to compute the dimension."},
+     {"座標、尺度またはコマンドの設定の値が大きすぎて、寸法を計算できません。",
+      "The coordinates, the scale or a value of the command's settings are too large to compute "
+      "the dimension."},
      {"点を指示し直すか、図面の尺度を確かめてください。{ifUnresolved}",
       "Pick the points again or check the scale of the drawing. {ifUnresolved}"}},
     {Failure::kRecordHoldsLineEnd,
