@@ -1,5 +1,8 @@
 #include "report/wrap.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,8 +54,8 @@ bool IsParticle(char32_t cp) {
 //   is where a Japanese phrase ends;
 // - within a word: between two kanji, two hiragana, or a kanji and a kana
 //   (依｜頼, 数｜値, 依頼｜して, 作業｜ファイル), after a single kana that
-//   joins two kanji (置き｜換え, 読み取り｜専用, 指示し｜直して, もう｜一度),
-//   after the の of 上の許容差 and 下の許容差, at a blank between a number and its counter
+//   joins two kanji (置き｜換え, 読み取り｜専用, 指示し｜直して), inside a
+//   term kept whole (上の｜許容差, もう｜一度), at a blank between a number and its counter
 //   (2｜文字, 16｜個), and at one between a Latin word and the kanji that make a term with it
 //   (CAD｜管理者),
 //   taken only when the line has no strong break within reach;
@@ -65,12 +68,22 @@ bool IsParticle(char32_t cp) {
 // - or not at all.
 enum class Break { kNone, kWeak, kWithinWord, kStrong };
 
-// Whether `line[i]` is the 許 of 上の許容差 or 下の許容差: each is one term
-// (the upper or lower deviation), which reads as an adjective and a noun
-// when broken after its の.
-bool InDeviationTerm(const std::vector<char32_t>& line, std::size_t i) {
-  return i >= 2 && i + 2 < line.size() && (line[i - 2] == U'上' || line[i - 2] == U'下') &&
-         line[i - 1] == U'の' && line[i] == U'許' && line[i + 1] == U'容' && line[i + 2] == U'差';
+// Terms whose kana would otherwise end a phrase: 上の許容差 and 下の許容差
+// (the upper and lower deviation) read as an adjective and a noun when
+// broken after their の, and もう一度 (もう一端) as two words.
+constexpr std::u32string_view kTermsKeptWhole[] = {U"上の許容差", U"下の許容差", U"もう一"};
+
+// Whether a break before `line[i]` falls inside one of kTermsKeptWhole.
+bool InsideTermKeptWhole(const std::vector<char32_t>& line, std::size_t i) {
+  for (const std::u32string_view term : kTermsKeptWhole) {
+    for (std::size_t k = 1; k < term.size(); ++k) {
+      if (i >= k && i - k + term.size() <= line.size() &&
+          std::equal(term.begin(), term.end(), line.begin() + static_cast<std::ptrdiff_t>(i - k))) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 Break BreakBefore(const std::vector<char32_t>& line, std::size_t i) {
@@ -89,8 +102,7 @@ Break BreakBefore(const std::vector<char32_t>& line, std::size_t i) {
   if (IsHiragana(before) && !IsHiragana(after)) {
     // One kana between two kanji is part of the word, unless a particle.
     const bool joins = IsKanji(after) && i >= 2 && IsKanji(line[i - 2]) && !IsParticle(before);
-    const bool once = before == U'う' && after == U'一' && i >= 2 && line[i - 2] == U'も';
-    return joins || once || InDeviationTerm(line, i) ? Break::kWithinWord : Break::kStrong;
+    return joins || InsideTermKeptWhole(line, i) ? Break::kWithinWord : Break::kStrong;
   }
   // A particle after a quoted name or a remark (「…」が｜ありません), and a
   // quotation or a remark after a katakana word or another one
